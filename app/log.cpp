@@ -1,0 +1,18 @@
+#include "app/log.h"
+
+#include <platform_path.h>
+
+int Log::OpenLog(const char* name) {
+    open(platform::HostPath(name), std::ios::out | std::ios::trunc);
+    return is_open() ? 0 : 1;
+}
+
+void Log::WriteLog(const char* message) {
+    *this << message;
+    flush();
+}
+
+void Log::CloseLog() {
+    if (is_open())
+        close();
+}
