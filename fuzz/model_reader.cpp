@@ -1,0 +1,77 @@
+// The model loader on arbitrary file text, on a device without a display. Beside the model
+// lies one real image, "tex.bmp", so materials that name it go through the texture loader too.
+// Whatever the file holds, the load returns 0 or 1, a loaded model draws, and its release gives
+// every device object back.
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "model/model.h"
+#include "recording_device.h"
+#include "scratch.h"
+
+namespace {
+
+std::string startDirectory;
+
+// A 2x2 image in 24-bit BMP form, rows bottom first, each padded to four bytes.
+void WriteTextureBeside() {
+    const uint8_t bmp[] = {
+        'B', 'M', 70, 0,   0,    0,    0, 0, 0,    0,    54, 0, 0, 0, // file header
+        40,  0,   0,  0,   2,    0,    0, 0, 2,    0,    0,  0, 1, 0, 24, 0, 0, 0, 0, 0, // info
+                                                                                         // header
+        16,  0,   0,  0,   0x13, 0x0b, 0, 0, 0x13, 0x0b, 0,  0, 0, 0, 0,  0, 0, 0, 0, 0, 0,
+        0,   255, 0,  255, 0,    0,    0,    // red, green, pad
+        255, 0,   0,  255, 255,  255,  0, 0, // blue, white, pad
+    };
+    fuzz::WriteScratch("tex.bmp", bmp, sizeof bmp);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::SilenceLog();
+    char buffer[PATH_MAX];
+    if (!getcwd(buffer, sizeof buffer))
+        std::abort();
+    startDirectory = buffer;
+    WriteTextureBeside();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string path = fuzz::WriteScratch("model.txt", data, size);
+    fuzz::RecordingDevice device;
+    {
+        Model model;
+        const int result = model.Load(&device, path.c_str(), 1.0f);
+        if (result != 0 && result != 1) {
+            std::fprintf(stderr, "Model::Load returned %d\n", result);
+            std::abort();
+        }
+        if (result == 1) {
+            for (int i = 0; i < model.meshCount; ++i) {
+                if (!model.meshes[i].vertexBuffer) {
+                    std::fprintf(stderr, "loaded mesh %d has no vertex buffer\n", i);
+                    std::abort();
+                }
+            }
+            model.Render(&device);
+        }
+        model.Release();
+        if (fuzz::RecordingDevice::LiveObjects() != 0) {
+            std::fprintf(stderr, "%d device objects outlive Model::Release\n",
+                         fuzz::RecordingDevice::LiveObjects());
+            std::abort();
+        }
+    }
+    // A failed load leaves the current directory at the model's; later inputs must not
+    // depend on that.
+    if (chdir(startDirectory.c_str()) != 0)
+        std::abort();
+    return 0;
+}
