@@ -1,8 +1,12 @@
 // Process services of the platform layer.
 //
 // Offers: QueryPerformanceFrequency / QueryPerformanceCounter over the host's monotonic clock
-// (nanoseconds: the frequency is 1,000,000,000), GetCurrentDirectoryA / SetCurrentDirectoryA,
-// GetModuleHandleA, OutputDebugStringA (to standard error), Sleep.
+// (nanoseconds: the frequency is 1,000,000,000) and Sleep (platform/time);
+// GetCurrentDirectoryA (a host path with '/'; the length without the terminator, or the size
+// needed when the buffer is too small), SetCurrentDirectoryA (the path mapped as
+// platform::ResolvePath maps it, so '\\' separators and differing case are accepted),
+// GetModuleHandleA (only null, the program's own instance), OutputDebugStringA (to standard
+// error) (platform/win32).
 // Does not offer: files, threads, synchronisation, the registry.
 #pragma once
 
