@@ -8,10 +8,16 @@
 
 namespace platform {
 
-// Returns a reading in nanoseconds (the frequency stays 1,000,000,000).
+// Returns a counter reading in counts of the current frequency (nanoseconds unless a test
+// frequency is set).
 using ClockSource = int64_t (*)(void* context);
 
 void SetClockSourceForTesting(ClockSource source, void* context);
+
+// Makes QueryPerformanceFrequency report `countsPerSecond` (for example a processor clock
+// above 2^31) while a test source is installed; 0 restores 1,000,000,000. The host clock
+// always counts nanoseconds.
+void SetClockFrequencyForTesting(int64_t countsPerSecond);
 
 // When set, QueryPerformanceFrequency fails, as on a machine without a performance counter.
 void SetClockUnavailableForTesting(bool unavailable);

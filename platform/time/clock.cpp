@@ -2,20 +2,32 @@
 #include <windows.h>
 #include <platform_clock.h>
 
+#include <cerrno>
 #include <ctime>
 
 namespace {
 
+const int64_t kNanosecondsPerSecond = 1000000000;
+
 platform::ClockSource testSource = nullptr;
 void* testContext = nullptr;
+int64_t testFrequency = 0;
 bool unavailable = false;
 
-int64_t NowNanoseconds() {
-    if (testSource)
-        return testSource(testContext);
+int64_t HostNanoseconds() {
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+    return static_cast<int64_t>(now.tv_sec) * kNanosecondsPerSecond + now.tv_nsec;
+}
+
+// The frequency only departs from nanoseconds for a test source, so the host clock's
+// readings never need scaling.
+int64_t Frequency() {
+    return (testSource && testFrequency > 0) ? testFrequency : kNanosecondsPerSecond;
+}
+
+int64_t Counter() {
+    return testSource ? testSource(testContext) : HostNanoseconds();
 }
 
 } // namespace
@@ -27,28 +39,43 @@ void SetClockSourceForTesting(ClockSource source, void* context) {
     testContext = context;
 }
 
-void SetClockUnavailableForTesting(bool value) { unavailable = value; }
+void SetClockFrequencyForTesting(int64_t countsPerSecond) {
+    testFrequency = countsPerSecond;
+}
+
+void SetClockUnavailableForTesting(bool value) {
+    unavailable = value;
+}
 
 } // namespace platform
 
 BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
     if (!frequency || unavailable)
         return FALSE;
-    frequency->QuadPart = 1000000000;
+    frequency->QuadPart = Frequency();
     return TRUE;
 }
 
 BOOL QueryPerformanceCounter(LARGE_INTEGER* count) {
     if (!count)
         return FALSE;
-    count->QuadPart = NowNanoseconds();
+    count->QuadPart = Counter();
     return TRUE;
 }
 
-DWORD timeGetTime() { return static_cast<DWORD>(NowNanoseconds() / 1000000); }
+DWORD timeGetTime() {
+    const int64_t frequency = Frequency();
+    const int64_t counts = Counter();
+    // Whole seconds and the remainder apart, so a large count cannot overflow the product.
+    const int64_t milliseconds =
+        (counts / frequency) * 1000 + (counts % frequency) * 1000 / frequency;
+    return static_cast<DWORD>(milliseconds);
+}
 
 void Sleep(DWORD milliseconds) {
     timespec span{static_cast<time_t>(milliseconds / 1000),
                   static_cast<long>(milliseconds % 1000) * 1000000};
-    nanosleep(&span, nullptr);
+    // A signal cuts the sleep short; sleep on for what is left.
+    while (nanosleep(&span, &span) != 0 && errno == EINTR) {
+    }
 }
