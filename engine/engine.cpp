@@ -15,6 +15,9 @@ Engine::~Engine() {
     skybox.Release();
     level.Release();
     model.Release();
+    // Last of the device's users: Shutdown dropped the engine's own reference, and the
+    // device goes when the font's atlas, buffer and state blocks let go of it here.
+    font.Release();
 }
 
 void Engine::Shutdown() {
