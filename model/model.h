@@ -45,4 +45,10 @@ class Model {
     Mesh* meshes;
     int materialCount;
     Material* materials;
+
+  private:
+    // LoadModel with the file and the names inside it resolved against `directory` ("" for the
+    // current directory), so that loading changes nothing process-wide.
+    int LoadModelFrom(IDirect3DDevice8* device, const char* directory, const char* fileName,
+                      float scale);
 };

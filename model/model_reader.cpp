@@ -1,0 +1,334 @@
+#include "model/model_reader.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "app/log.h"
+#include "model/model_text.h"
+
+namespace {
+
+// Limits of what a model may declare. MilkShape itself stores at most 65535 groups and
+// materials; the lists of one mesh may be far longer in files from other tools, but a face
+// list of 2^24 already asks for a vertex buffer of 1.5 GiB.
+constexpr int kMaxMeshes = 65536;
+constexpr int kMaxMaterials = 65536;
+constexpr int kMaxListLength = 1 << 24;
+constexpr DWORD kModelVertexFormat = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
+constexpr UINT kFaceBytes = 3 * sizeof(ModelVertex);
+static_assert(sizeof(ModelVertex) == 32, "ModelVertex is the 0x112 layout");
+static_assert(uint64_t(kMaxListLength) * kFaceBytes <= UINT32_MAX, "buffer length fits a UINT");
+
+struct SourceVertex {
+    float x, y, z, u, v;
+};
+struct SourceNormal {
+    float x, y, z;
+};
+struct SourceFace {
+    int vertex[3];
+    int normal[3];
+};
+
+// A working list that grows with what the file actually holds, so a declared count is never
+// trusted for an allocation before its lines have been read. Kept across meshes.
+template <class T> class WorkList {
+  public:
+    WorkList() = default;
+    WorkList(const WorkList&) = delete;
+    WorkList& operator=(const WorkList&) = delete;
+    ~WorkList() { std::free(items); }
+
+    void Clear() { length = 0; }
+    // Room for `wanted` items in all; false when memory runs out.
+    bool Reserve(int wanted) {
+        if (wanted <= capacity)
+            return true;
+        T* grown = static_cast<T*>(std::realloc(items, sizeof(T) * size_t(wanted)));
+        if (!grown)
+            return false;
+        items = grown;
+        capacity = wanted;
+        return true;
+    }
+    // Room for one more item of at most `declared`, growing by doubling.
+    bool Grow(int declared) {
+        if (length < capacity)
+            return true;
+        const int doubled = capacity > declared / 2 ? declared : capacity * 2;
+        return Reserve(doubled > 1024 ? doubled : (declared < 1024 ? declared : 1024));
+    }
+
+    T* items = nullptr;
+    int length = 0;
+    int capacity = 0;
+};
+
+struct MeshWork {
+    WorkList<SourceVertex> vertices;
+    WorkList<SourceNormal> normals;
+    WorkList<SourceFace> faces;
+    WorkList<ModelVertex> staging;
+};
+
+// A count step: 0 (logged) unless it converted a count within [0, limit].
+int ReadCount(ModelSource& source, int* count, int limit, const char* failure) {
+    if (source.Count(count) != 1 || *count < 0 || *count > limit) {
+        WriteLog(failure);
+        return 0;
+    }
+    return 1;
+}
+
+int ReadMesh(Mesh& mesh, ModelSource& source, IDirect3DDevice8* device, float scale,
+             MeshWork& work) {
+    char name[kModelNameSize];
+    int flags = 0;
+    int materialIndex = 0;
+    if (source.MeshLine(name, &flags, &materialIndex) != 3) {
+        WriteLog("MDL - LoadModel failed to read basic group data \n");
+        return 0;
+    }
+
+    int vertexCount = 0;
+    if (!ReadCount(source, &vertexCount, kMaxListLength,
+                   "MDL - LoadModel failed to load in number of vertices\n"))
+        return 0;
+    work.vertices.Clear();
+    for (int i = 0; i < vertexCount; ++i) {
+        float values[5];
+        int bone = 0;
+        if (!work.vertices.Grow(vertexCount) || source.Vertex(&flags, values, &bone) != 7) {
+            WriteLog("MDL - LoadModel failed to read in vertices\n");
+            return 0;
+        }
+        work.vertices.items[work.vertices.length++] = {values[0], values[1], values[2], values[3],
+                                                       values[4]};
+    }
+
+    int normalCount = 0;
+    if (!ReadCount(source, &normalCount, kMaxListLength,
+                   "MDL - LoadModel failed to read in number of normals\n"))
+        return 0;
+    work.normals.Clear();
+    for (int i = 0; i < normalCount; ++i) {
+        float values[3];
+        if (!work.normals.Grow(normalCount) || source.Normal(values) != 3) {
+            WriteLog("MDL - LoadModel failed to read in normals\n");
+            return 0;
+        }
+        work.normals.items[work.normals.length++] = {values[0], values[1], values[2]};
+    }
+
+    int faceCount = 0;
+    if (!ReadCount(source, &faceCount, kMaxListLength,
+                   "MDL - LoadModel failed to read in number of faces\n"))
+        return 0;
+    work.faces.Clear();
+    for (int i = 0; i < faceCount; ++i) {
+        // A face line that fails, or names a vertex or normal its mesh does not have, ends the
+        // load without a line of its own.
+        int values[8];
+        if (!work.faces.Grow(faceCount) || source.Face(values) != 8)
+            return 0;
+        SourceFace& face = work.faces.items[work.faces.length];
+        for (int k = 0; k < 3; ++k) {
+            const int vertex = values[1 + k];
+            const int normal = values[4 + k];
+            if (vertex < 0 || vertex >= vertexCount || normal < 0 || normal >= normalCount)
+                return 0;
+            face.vertex[k] = vertex;
+            face.normal[k] = normal;
+        }
+        ++work.faces.length;
+    }
+
+    mesh.materialIndex = materialIndex;
+    mesh.triangleCount = faceCount;
+
+    const UINT length = UINT(faceCount) * kFaceBytes;
+    IDirect3DVertexBuffer8* buffer = nullptr;
+    if (FAILED(device->CreateVertexBuffer(length, D3DUSAGE_WRITEONLY, kModelVertexFormat,
+                                          D3DPOOL_DEFAULT, &buffer)) ||
+        !buffer) {
+        WriteLog("MDL - LoadModel failed to create a vertex buffer\n");
+        return 0;
+    }
+    mesh.vertexBuffer = buffer;
+
+    // Corners are never shared: each face gets its three vertices, in the file's order.
+    work.staging.Clear();
+    if (!work.staging.Reserve(faceCount * 3 > 0 ? faceCount * 3 : 1))
+        return 0;
+    ModelVertex* out = work.staging.items;
+    for (int f = 0; f < faceCount; ++f) {
+        const SourceFace& face = work.faces.items[f];
+        for (int k = 0; k < 3; ++k, ++out) {
+            const SourceVertex& v = work.vertices.items[face.vertex[k]];
+            const SourceNormal& n = work.normals.items[face.normal[k]];
+            *out = {scale * v.x, scale * v.y, scale * v.z, n.x, n.y, n.z, v.u, v.v};
+        }
+    }
+
+    BYTE* data = nullptr;
+    if (FAILED(buffer->Lock(0, length, &data, 0)) || (length && !data))
+        return 0;
+    if (length)
+        std::memcpy(data, work.staging.items, length);
+    buffer->Unlock();
+    return 1;
+}
+
+// A texture line: the empty name when it starts with two quotes, else the text between its
+// first two quotes. 0 when it yields no name.
+int TextureName(const char* line, char* name) {
+    if (line[0] == '"' && line[1] == '"') {
+        name[0] = '\0';
+        return 1;
+    }
+    return std::sscanf(line, " \"%255[^\"]\" ", name) == 1;
+}
+
+// 1 when the slot was left empty or loaded, 0 when the named file failed to load.
+int LoadTextureSlot(IDirect3DDevice8* device, const char* directory, const char* name,
+                    ModelTextureLoader& textures, IDirect3DTexture8** slot) {
+    if (!name[0])
+        return 1;
+    char path[MAX_PATH];
+    if (!ComposeModelPath(directory, name, path))
+        return 0;
+    IDirect3DTexture8* texture = nullptr;
+    if (FAILED(textures.LoadTexture(device, path, &texture)) || !texture)
+        return 0;
+    *slot = texture;
+    return 1;
+}
+
+int ReadMaterial(Material& material, ModelSource& source, IDirect3DDevice8* device,
+                 const char* directory, ModelTextureLoader& textures, int* texturesFailed) {
+    char name[kModelNameSize];
+    float values[18];
+    if (source.MaterialLine(name, values) != 19) {
+        WriteLog("MDL - LoadModel failed to read in material information\n");
+        return 0;
+    }
+    D3DMATERIAL8& m = material.material;
+    m.Ambient = {values[0], values[1], values[2], values[3]};
+    m.Diffuse = {values[4], values[5], values[6], values[7]};
+    m.Specular = {values[8], values[9], values[10], values[11]};
+    m.Emissive = {values[12], values[13], values[14], values[15]};
+    m.Power = values[16];
+    material.transparency = values[17];
+    material.sphereMap = name[0] == '@';
+    material.additive = name[1] == '*';
+
+    char line[kModelNameSize];
+    char colourMap[kModelNameSize];
+    char alphaMap[kModelNameSize];
+    if (!source.Line(line)) {
+        WriteLog("MDL - LoadModel failed to read in texture file info for tex 1\n");
+        return 0;
+    }
+    if (!TextureName(line, colourMap)) {
+        WriteLog("MDL - LoadModel failed to read texture file name info for tex 1\n");
+        return 0;
+    }
+    // A file that ends before the second texture line is as broken as one whose line holds no
+    // name.
+    if (!source.Line(line) || !TextureName(line, alphaMap)) {
+        WriteLog("MDL - LoadModel failed to read in texture file name info for tex 2\n");
+        return 0;
+    }
+
+    if (!LoadTextureSlot(device, directory, colourMap, textures, &material.texture))
+        *texturesFailed = 1;
+    if (!LoadTextureSlot(device, directory, alphaMap, textures, &material.alphaTexture))
+        *texturesFailed = 1;
+    return 1;
+}
+
+} // namespace
+
+int ComposeModelPath(const char* directory, const char* name, char* path) {
+    const size_t nameLength = std::strlen(name);
+    const bool absolute = name[0] == '\\' || name[0] == '/' || (name[0] && name[1] == ':');
+    if (absolute || !directory[0]) {
+        if (nameLength >= MAX_PATH)
+            return 0;
+        std::memcpy(path, name, nameLength + 1);
+        return 1;
+    }
+    size_t directoryLength = std::strlen(directory);
+    const char last = directory[directoryLength - 1];
+    const bool separated = last == '\\' || last == '/';
+    if (directoryLength + (separated ? 0 : 1) + nameLength >= MAX_PATH)
+        return 0;
+    std::memcpy(path, directory, directoryLength);
+    if (!separated)
+        path[directoryLength++] = '\\';
+    std::memcpy(path + directoryLength, name, nameLength + 1);
+    return 1;
+}
+
+int ReadModel(Model& model, ModelSource& source, IDirect3DDevice8* device, const char* directory,
+              float scale, ModelTextureLoader& textures) {
+    if (source.Header() != 1) {
+        WriteLog("MDL - File loaded by LoadModel was not of the correct file type \n");
+        return 0;
+    }
+    int frameCount = 0;
+    int currentFrame = 0;
+    if (source.Frames(&frameCount, &currentFrame) != 2) {
+        WriteLog("MDL - LoadModel failed to load frame information of model \n");
+        return 0;
+    }
+
+    int meshCount = 0;
+    if (source.Meshes(&meshCount) != 1 || meshCount < 0 || meshCount > kMaxMeshes) {
+        WriteLog("MDL - LoadModel failed to load mesh count\n");
+        return 0;
+    }
+    if (meshCount > 0) {
+        model.meshes = new (std::nothrow) Mesh[meshCount]();
+        if (!model.meshes) {
+            WriteLog("MDL - LoadModel failed to load mesh count\n");
+            return 0;
+        }
+    }
+    model.meshCount = meshCount;
+
+    MeshWork work;
+    for (int i = 0; i < meshCount; ++i)
+        if (!ReadMesh(model.meshes[i], source, device, scale, work))
+            return 0;
+
+    int materialCount = 0;
+    if (source.Materials(&materialCount) != 1 || materialCount < 0 ||
+        materialCount > kMaxMaterials) {
+        WriteLog("MDL - LoadModel failed to read in material count\n");
+        return 0;
+    }
+    if (materialCount > 0) {
+        model.materials = new (std::nothrow) Material[materialCount]();
+        if (!model.materials) {
+            WriteLog("MDL - LoadModel failed to read in material count\n");
+            return 0;
+        }
+    }
+    model.materialCount = materialCount;
+
+    int texturesFailed = 0;
+    for (int i = 0; i < materialCount; ++i)
+        if (!ReadMaterial(model.materials[i], source, device, directory, textures, &texturesFailed))
+            return 0;
+    return texturesFailed ? 0 : 1;
+}
+
+int ReadModelText(Model& model, const char* text, size_t size, IDirect3DDevice8* device,
+                  const char* directory, float scale, ModelTextureLoader& textures) {
+    ModelText source(text, size);
+    return ReadModel(model, source, device, directory, scale, textures);
+}

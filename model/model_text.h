@@ -1,0 +1,44 @@
+// A model file held in memory, read step by step with the matching rules of the standard
+// library's formatted input (C locale), so that it reads exactly what fscanf and fgets on the
+// same file would read, and consumes the same characters, only much faster.
+#pragma once
+
+#include <cstddef>
+
+#include "model/model_source.h"
+
+class ModelText : public ModelSource {
+  public:
+    // The text is borrowed, not copied; it need not end in a NUL and may hold NULs.
+    ModelText(const char* text, size_t size);
+
+    int Header() override;
+    int Frames(int* frameCount, int* currentFrame) override;
+    int Meshes(int* meshCount) override;
+    int MeshLine(char* name, int* flags, int* materialIndex) override;
+    int Count(int* count) override;
+    int Vertex(int* flags, float* xyzuv, int* bone) override;
+    int Normal(float* xyz) override;
+    int Face(int* values) override;
+    int Materials(int* materialCount) override;
+    int MaterialLine(char* name, float* values) override;
+    int Line(char* line) override;
+    long Offset() override;
+
+  private:
+    // How one directive ended: matched, failed on a character, or met the end of the text.
+    enum Outcome { kMatched, kMismatch, kEnd };
+
+    void SkipSpace();
+    // Literal characters of a format; a blank matches any run of white space, or none.
+    Outcome Match(const char* literal);
+    Outcome Int(int* value);
+    Outcome Float(float* value);
+    Outcome SlowFloat(float* value);
+    // "%255[^\"]"
+    Outcome Name(char* name);
+
+    const char* begin;
+    const char* cursor;
+    const char* end;
+};
