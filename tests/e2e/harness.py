@@ -1,0 +1,649 @@
+"""End-to-end harness: drives the real `quorvane` program in an X server and reads what it left.
+
+Python 3 standard library only. External programs used: Xvfb, openbox, xdotool, wmctrl,
+xwininfo, xprop, xmessage (x11-utils) and import (imagemagick); tools/deps.sh installs them.
+
+A test is a plain script tests/e2e/test_*.py that exits non-zero on failure; CTest registers
+each one under the label "e2e" (`ctest -L e2e`). The usual shape:
+
+    import harness
+
+    def test_close_through_window_manager(h):
+        with h.program() as q:                 # a fresh copy of the run directory
+            q.config(width=640, height=480)    # rewrite system/config.cfg
+            q.start()
+            q.wait_window()                    # the window named "Quorvane"
+            q.close_window()                   # wmctrl -c Quorvane
+            h.check_equal(q.wait_exit(), 0, "exit code")
+            h.check(q.log().endswith(b"----- Program Successful -----\\n"), "last log line")
+
+    harness.main(test_close_through_window_manager)
+
+API (kept stable; add to it, do not change what is here):
+
+harness.main(*tests)
+    Runs each test function with a Harness, prints PASS/FAIL lines, exits 1 when any failed.
+    A failed check or a Failure raised in a test fails that test and the run goes on.
+    Command line: test names to run only those.
+
+Harness (`h`), one per test function:
+    h.name                       the test's name
+    h.display                    the X display the programs run on (":N")
+    h.artifacts                  directory for this test's files ($QUORVANE_ARTIFACTS/<script>/<test>)
+    h.program(run_dir=None)      a Program in a fresh temporary copy of the run directory
+                                 ($QUORVANE_RUN_DIR, default build/run); use it with `with`
+    h.check(condition, message)  records a failure (the test goes on) when condition is false
+    h.check_equal(actual, expected, message)   the same, showing both values (bytes as diffs)
+    h.fail(message)              raises Failure: the test ends here
+    h.screenshot(name)           PNG of the whole screen into h.artifacts; returns its path
+    h.focus_other_window()       opens a small window of another program (xmessage) and gives
+                                 it the keyboard focus; returns its X window id (it is closed
+                                 when the test ends)
+    h.active_window()            the X id of the window that has the focus, or None
+    h.wait_until(predicate, timeout, what)   polls predicate() until true; Failure on time-out
+
+Program (`q`), the program in its temporary working directory:
+    q.workdir                    pathlib.Path of the working directory (system/, log/, data/)
+    q.config(windowed=1, width=800, height=600, colordepth=32, multisample=0, showfps=1)
+                                 writes system/config.cfg in the layout of the default file
+    q.write_config(text)         writes system/config.cfg with exactly this text (str or bytes)
+    q.remove_config()            removes system/config.cfg
+    q.remove_log_dir()           removes log/ (so OpenLog fails)
+    q.remove(relative_path)      removes a file or directory under the working directory
+    q.start(display=True, env=None)   starts ./quorvane there, stdout and stderr to files;
+                                 display=False runs it with no DISPLAY at all
+    q.running()                  True while the process has not ended
+    q.wait_window(timeout=20)    X id of the program's window titled "Quorvane" once mapped;
+                                 Failure (with the program's stderr) on time-out
+    q.window_id                  the id found by wait_window
+    q.window_title()             the window's title (_NET_WM_NAME / WM_NAME)
+    q.outer_geometry()           (x, y, width, height) of the window with its frame
+    q.client_geometry()          (x, y, width, height) of the client area
+    q.frame_extents()            (left, right, top, bottom) from _NET_FRAME_EXTENTS
+    q.focus()                    activates the program's window (gives it the keyboard focus)
+    q.has_focus()                True when the program's window has the keyboard focus
+    q.key(*keys, delay_ms=None)  xdotool key: press and release each key ("Return", "Escape",
+                                 "w", "Left" ...) with the window focused
+    q.keydown(key) / q.keyup(key)   hold and release a key
+    q.hold(key, seconds)         keydown, wait, keyup
+    q.mouse_move_relative(dx, dy)   relative pointer motion (xdotool mousemove_relative)
+    q.close_window()             asks the window manager to close the window (wmctrl -c)
+    q.wait_message_box(caption, timeout=20)   waits for a message box window whose title is
+                                 the caption; returns a MessageBox
+    q.message_boxes()            every box the program reported on stderr so far, as
+                                 MessageBox records (caption, text), in order
+    q.dismiss(box)               presses Return in the box and waits until it is gone
+    q.wait_exit(timeout=20)      the exit code; Failure on time-out (the process is killed)
+    q.stop()                     ends the process (SIGTERM, then SIGKILL) if it still runs
+    q.stdout() / q.stderr()      what the program wrote so far (str)
+    q.log()                      bytes of log/logfile.log, or None when there is no file
+    q.log_lines()                the log split after each b"\\n" (each line keeps its b"\\n")
+    q.screenshot(name)           PNG of the program's window into the artifacts; returns path
+
+MessageBox: caption, text (from the program's stderr echo; None if not echoed), window_id.
+
+X server: by default every test script gets a private Xvfb (the server picks a free display
+number, -displayfd) with openbox, so tests running in parallel never share the keyboard focus;
+both are stopped at exit. Set QUORVANE_E2E_USE_DISPLAY=1 to use $DISPLAY instead (to watch a
+test on a desktop; then run the tests one at a time).
+
+Every wait has a time-out, and every process the harness starts is ended by its id.
+"""
+
+import atexit
+import difflib
+import os
+import pathlib
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+TITLE = "Quorvane"
+SOURCE_DIR = pathlib.Path(__file__).resolve().parents[2]
+
+
+class Failure(Exception):
+    """A test failure; raised by fail() and by time-outs."""
+
+
+# ---------------------------------------------------------------------------------------------
+# Processes
+
+
+def _end_process(process, grace=3.0):
+    """Ends one process we started, by its id: SIGTERM, then SIGKILL after `grace` seconds."""
+    if process is None or process.poll() is not None:
+        return
+    try:
+        process.send_signal(signal.SIGTERM)
+        process.wait(timeout=grace)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        try:
+            process.wait(timeout=grace)
+        except subprocess.TimeoutExpired:
+            pass
+    except ProcessLookupError:
+        pass
+
+
+def _run(args, env, timeout=10.0, check=False):
+    """Runs a short helper (xdotool, wmctrl ...) and returns (code, stdout text)."""
+    try:
+        done = subprocess.run(args, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              timeout=timeout, text=True)
+    except subprocess.TimeoutExpired:
+        raise Failure("%s took longer than %.0f s" % (" ".join(args), timeout))
+    if check and done.returncode != 0:
+        raise Failure("%s failed (%d): %s" % (" ".join(args), done.returncode, done.stderr.strip()))
+    return done.returncode, done.stdout
+
+
+def _wait_until(predicate, timeout, what, interval=0.05):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            raise Failure("timed out after %.1f s waiting for %s" % (timeout, what))
+        time.sleep(interval)
+
+
+def _managed_windows(env):
+    """(X id, pid or 0, title) of every window the window manager manages (wmctrl -lp reads
+    _NET_WM_NAME, which also holds titles xdotool cannot decode outside a UTF-8 locale)."""
+    code, out = _run(["wmctrl", "-lp"], env)
+    windows = []
+    for line in out.splitlines() if code == 0 else []:
+        parts = line.split(None, 4)
+        if len(parts) >= 4:
+            title = parts[4] if len(parts) == 5 else ""
+            windows.append((int(parts[0], 16), int(parts[2]), title))
+    return windows
+
+
+# ---------------------------------------------------------------------------------------------
+# X server
+
+
+class _XServer:
+    """A private Xvfb with openbox, or the display of the environment."""
+
+    def __init__(self):
+        self.processes = []
+        self.display = None
+        if os.environ.get("QUORVANE_E2E_USE_DISPLAY") == "1" and os.environ.get("DISPLAY"):
+            self.display = os.environ["DISPLAY"]
+            return
+        self._start()
+
+    def env(self, extra=None):
+        env = dict(os.environ)
+        env["DISPLAY"] = self.display
+        env.pop("WAYLAND_DISPLAY", None)
+        if self.processes:  # Our own Xvfb runs without access control.
+            env.pop("XAUTHORITY", None)
+        if extra:
+            env.update(extra)
+        return env
+
+    def _start(self):
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        self.processes.append(xvfb)
+        number = b""
+        deadline = time.monotonic() + 15
+        os.set_blocking(read_end, False)
+        while not number.endswith(b"\n"):
+            if time.monotonic() > deadline or xvfb.poll() is not None:
+                os.close(read_end)
+                self.stop()
+                raise Failure("Xvfb did not start")
+            try:
+                chunk = os.read(read_end, 16)
+            except BlockingIOError:
+                time.sleep(0.02)
+                continue
+            if not chunk:
+                time.sleep(0.02)
+                continue
+            number += chunk
+        os.close(read_end)
+        self.display = ":" + number.decode().strip()
+        env = self.env()
+        openbox = subprocess.Popen(["openbox", "--sm-disable"], env=env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.processes.append(openbox)
+        _wait_until(lambda: _run(["wmctrl", "-m"], env, timeout=5)[0] == 0, 15,
+                    "openbox to manage the display")
+
+    def stop(self):
+        for process in reversed(self.processes):
+            _end_process(process)
+        self.processes = []
+
+
+_server = None
+
+
+def _x_server():
+    global _server
+    if _server is None:
+        _server = _XServer()
+        atexit.register(_server.stop)
+    return _server
+
+
+# ---------------------------------------------------------------------------------------------
+# Records
+
+
+class MessageBox:
+    def __init__(self, caption, text, window_id=None):
+        self.caption = caption
+        self.text = text
+        self.window_id = window_id
+
+    def __repr__(self):
+        return "MessageBox(caption=%r, text=%r)" % (self.caption, self.text)
+
+
+_BOX_LINE = re.compile(r'^MessageBoxA caption="((?:[^"\\]|\\.)*)" text="((?:[^"\\]|\\.)*)"$')
+
+
+def _unescape(text):
+    return re.sub(r"\\(.)", lambda m: {"n": "\n", "r": "\r"}.get(m.group(1), m.group(1)), text)
+
+
+def _format_bytes_diff(actual, expected):
+    a = actual.decode("latin-1").splitlines(keepends=True)
+    e = expected.decode("latin-1").splitlines(keepends=True)
+    return "".join(difflib.unified_diff(e, a, "expected", "actual"))
+
+
+# ---------------------------------------------------------------------------------------------
+# The program
+
+
+def _default_run_dir():
+    return pathlib.Path(os.environ.get("QUORVANE_RUN_DIR", str(SOURCE_DIR / "build" / "run")))
+
+
+class Program:
+    def __init__(self, harness, run_dir=None):
+        self._harness = harness
+        self._server = harness._server
+        run_dir = pathlib.Path(run_dir) if run_dir else _default_run_dir()
+        if not (run_dir / "quorvane").exists():
+            raise Failure("no program at %s (build first, or set QUORVANE_RUN_DIR)" % run_dir)
+        self._temp = tempfile.mkdtemp(prefix="quorvane-e2e-")
+        self.workdir = pathlib.Path(self._temp) / "run"
+        shutil.copytree(run_dir, self.workdir, symlinks=True)
+        self._process = None
+        self._out_path = pathlib.Path(self._temp) / "stdout.txt"
+        self._err_path = pathlib.Path(self._temp) / "stderr.txt"
+        self.window_id = None
+
+    # -- context -----------------------------------------------------------------------------
+    def __enter__(self):
+        return self
+
+    def __exit__(self, kind, value, trace):
+        self.close()
+        return False
+
+    def close(self):
+        """Stops the program, keeps its output among the artifacts, removes the directory."""
+        self.stop()
+        try:
+            self._harness._keep("stdout.txt", self.stdout())
+            self._harness._keep("stderr.txt", self.stderr())
+            log = self.log()
+            if log is not None:
+                self._harness._keep("logfile.log", log)
+        finally:
+            shutil.rmtree(self._temp, ignore_errors=True)
+
+    # -- the working directory ---------------------------------------------------------------
+    def config(self, windowed=1, width=800, height=600, colordepth=32, multisample=0, showfps=1):
+        self.write_config("//Configuration file\nwindowed %d\nresolution %d %d\ncolordepth %d\n"
+                          "multisample %d\nshowfps %d\n"
+                          % (windowed, width, height, colordepth, multisample, showfps))
+
+    def write_config(self, text):
+        data = text.encode() if isinstance(text, str) else text
+        (self.workdir / "system").mkdir(exist_ok=True)
+        (self.workdir / "system" / "config.cfg").write_bytes(data)
+
+    def remove_config(self):
+        self.remove("system/config.cfg")
+
+    def remove_log_dir(self):
+        self.remove("log")
+
+    def remove(self, relative_path):
+        path = self.workdir / relative_path
+        if path.is_dir() and not path.is_symlink():
+            shutil.rmtree(path)
+        elif path.exists() or path.is_symlink():
+            path.unlink()
+
+    # -- the process -------------------------------------------------------------------------
+    def start(self, display=True, env=None):
+        if self._process is not None:
+            raise Failure("the program was already started")
+        process_env = self._server.env(env) if display else dict(os.environ, **(env or {}))
+        if not display:
+            process_env.pop("DISPLAY", None)
+            process_env.pop("WAYLAND_DISPLAY", None)
+        with open(self._out_path, "wb") as out, open(self._err_path, "wb") as err:
+            self._process = subprocess.Popen(["./quorvane"], cwd=str(self.workdir),
+                                             env=process_env, stdout=out, stderr=err,
+                                             stdin=subprocess.DEVNULL)
+        return self
+
+    def running(self):
+        return self._process is not None and self._process.poll() is None
+
+    def wait_exit(self, timeout=20):
+        if self._process is None:
+            raise Failure("the program was not started")
+        try:
+            return self._process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self._harness.screenshot("at-exit-timeout")
+            self.stop()
+            raise Failure("the program did not end within %.0f s; stderr:\n%s"
+                          % (timeout, self.stderr()))
+
+    def stop(self):
+        _end_process(self._process)
+
+    def stdout(self):
+        return self._out_path.read_text(errors="replace") if self._out_path.exists() else ""
+
+    def stderr(self):
+        return self._err_path.read_text(errors="replace") if self._err_path.exists() else ""
+
+    def log(self):
+        path = self.workdir / "log" / "logfile.log"
+        return path.read_bytes() if path.exists() else None
+
+    def log_lines(self):
+        log = self.log() or b""
+        return [line + b"\n" for line in log.split(b"\n")[:-1]] + (
+            [log.split(b"\n")[-1]] if log and not log.endswith(b"\n") else [])
+
+    # -- X windows ---------------------------------------------------------------------------
+    def _env(self):
+        return self._server.env()
+
+    def _search(self, title):
+        return [window for window, _, name in _managed_windows(self._env()) if name == title]
+
+    def wait_window(self, timeout=20):
+        def found():
+            if not self.running():
+                raise Failure("the program ended (exit code %s) before its window appeared; "
+                              "stderr:\n%s" % (self._process.returncode, self.stderr()))
+            windows = [w for w, pid, name in _managed_windows(self._env())
+                       if name == TITLE and pid in (0, self._process.pid)]
+            return windows[0] if windows else None
+        try:
+            self.window_id = _wait_until(found, timeout, 'a window named "%s"' % TITLE)
+        except Failure as failure:
+            self._harness.screenshot("no-window")
+            raise Failure("%s; stderr:\n%s" % (failure, self.stderr()))
+        return self.window_id
+
+    def _require_window(self):
+        if self.window_id is None:
+            self.wait_window()
+        return self.window_id
+
+    def window_title(self):
+        code, out = _run(["xdotool", "getwindowname", str(self._require_window())], self._env())
+        return out.rstrip("\n") if code == 0 else None
+
+    def frame_extents(self):
+        code, out = _run(["xprop", "-id", str(self._require_window()), "_NET_FRAME_EXTENTS"],
+                         self._env())
+        numbers = [int(n) for n in re.findall(r"\d+", out.split("=", 1)[-1])] if code == 0 else []
+        return tuple(numbers) if len(numbers) == 4 else (0, 0, 0, 0)
+
+    def client_geometry(self):
+        code, out = _run(["xwininfo", "-id", str(self._require_window())], self._env(),
+                         check=True)
+
+        def field(name):
+            match = re.search(r"%s:\s+(-?\d+)" % re.escape(name), out)
+            if not match:
+                raise Failure("xwininfo gave no %s:\n%s" % (name, out))
+            return int(match.group(1))
+        return (field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
+                field("Height"))
+
+    def outer_geometry(self):
+        x, y, width, height = self.client_geometry()
+        left, right, top, bottom = self.frame_extents()
+        return (x - left, y - top, width + left + right, height + top + bottom)
+
+    def focus(self):
+        window = self._require_window()
+        _run(["xdotool", "windowactivate", "--sync", str(window)], self._env(), timeout=10)
+        _wait_until(self.has_focus, 5, "the program's window to take the focus")
+
+    def has_focus(self):
+        return self._harness.active_window() == self.window_id
+
+    def _focused(self):
+        if not self.has_focus():
+            self.focus()
+
+    def key(self, *keys, delay_ms=None):
+        self._focused()
+        args = ["xdotool", "key", "--clearmodifiers"]
+        if delay_ms is not None:
+            args += ["--delay", str(delay_ms)]
+        _run(args + list(keys), self._env(), check=True)
+
+    def keydown(self, key):
+        self._focused()
+        _run(["xdotool", "keydown", key], self._env(), check=True)
+
+    def keyup(self, key):
+        _run(["xdotool", "keyup", key], self._env(), check=True)
+
+    def hold(self, key, seconds):
+        self.keydown(key)
+        try:
+            time.sleep(seconds)
+        finally:
+            self.keyup(key)
+
+    def mouse_move_relative(self, dx, dy):
+        self._focused()
+        _run(["xdotool", "mousemove_relative", "--", str(dx), str(dy)], self._env(), check=True)
+
+    def close_window(self):
+        self._require_window()
+        _run(["wmctrl", "-c", TITLE], self._env(), check=True)
+
+    # -- message boxes -----------------------------------------------------------------------
+    def message_boxes(self):
+        boxes = []
+        for line in self.stderr().splitlines():
+            match = _BOX_LINE.match(line)
+            if match:
+                boxes.append(MessageBox(_unescape(match.group(1)), _unescape(match.group(2))))
+        return boxes
+
+    def wait_message_box(self, caption, timeout=20):
+        def found():
+            windows = self._search(caption)
+            if windows:
+                return windows[0]
+            if not self.running():
+                raise Failure('the program ended (exit code %s) without a box "%s"; stderr:\n%s'
+                              % (self._process.returncode, caption, self.stderr()))
+            return None
+        try:
+            window = _wait_until(found, timeout, 'a message box "%s"' % caption)
+        except Failure as failure:
+            self._harness.screenshot("no-box")
+            raise Failure("%s; stderr:\n%s" % (failure, self.stderr()))
+        texts = [b.text for b in self.message_boxes() if b.caption == caption]
+        return MessageBox(caption, texts[-1] if texts else None, window)
+
+    def dismiss(self, box):
+        env = self._env()
+        window = str(box.window_id)
+
+        def gone():
+            return not self._search(box.caption) or not self.running()
+        for _ in range(5):
+            _run(["xdotool", "windowactivate", "--sync", window], env, timeout=5)
+            _run(["xdotool", "key", "--clearmodifiers", "Return"], env)
+            try:
+                _wait_until(gone, 2, 'the box "%s" to close' % box.caption)
+                return
+            except Failure:
+                continue
+        self._harness.screenshot("box-stays")
+        raise Failure('the box "%s" did not close on Return' % box.caption)
+
+    def screenshot(self, name):
+        return self._harness.screenshot(name, window=self._require_window())
+
+
+# ---------------------------------------------------------------------------------------------
+# The harness of one test
+
+
+class Harness:
+    def __init__(self, name, script):
+        self.name = name
+        self._server = _x_server()
+        self.display = self._server.display
+        base = pathlib.Path(os.environ.get("QUORVANE_ARTIFACTS",
+                                           str(SOURCE_DIR / "build" / "e2e-artifacts")))
+        self.artifacts = base / script / name
+        shutil.rmtree(self.artifacts, ignore_errors=True)
+        self.artifacts.mkdir(parents=True, exist_ok=True)
+        self.failures = []
+        self._helpers = []
+
+    def program(self, run_dir=None):
+        return Program(self, run_dir)
+
+    def check(self, condition, message):
+        if not condition:
+            self.failures.append(message)
+            print("  check failed: %s" % message, flush=True)
+        return bool(condition)
+
+    def check_equal(self, actual, expected, message):
+        if actual == expected:
+            return True
+        if isinstance(actual, bytes) and isinstance(expected, bytes):
+            detail = "\n" + _format_bytes_diff(actual, expected)
+        else:
+            detail = " (expected %r, got %r)" % (expected, actual)
+        return self.check(False, "%s%s" % (message, detail))
+
+    def fail(self, message):
+        raise Failure(message)
+
+    def wait_until(self, predicate, timeout, what):
+        return _wait_until(predicate, timeout, what)
+
+    def _keep(self, name, content):
+        path = self.artifacts / name
+        if isinstance(content, bytes):
+            path.write_bytes(content)
+        else:
+            path.write_text(content)
+
+    def screenshot(self, name, window=None):
+        path = self.artifacts / (name + ".png")
+        target = str(window) if window is not None else "root"
+        _run(["import", "-window", target, str(path)], self._server.env(), timeout=20)
+        return path
+
+    def active_window(self):
+        code, out = _run(["xdotool", "getactivewindow"], self._server.env())
+        return int(out.split()[0]) if code == 0 and out.split() else None
+
+    def focus_other_window(self):
+        title = "QuorvaneOther%d" % len(self._helpers)
+        env = self._server.env()
+        process = subprocess.Popen(
+            ["xmessage", "-title", title, "-geometry", "+900+700", "another window"],
+            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self._helpers.append(process)
+
+        def found():
+            windows = [w for w, _, name in _managed_windows(env) if name == title]
+            return windows[0] if windows else None
+        window = _wait_until(found, 10, "the other window")
+        _run(["xdotool", "windowactivate", "--sync", str(window)], env, timeout=10)
+        _wait_until(lambda: self.active_window() == window, 5, "the other window's focus")
+        return window
+
+    def _finish(self):
+        for process in self._helpers:
+            _end_process(process)
+        self._helpers = []
+
+
+def main(*tests):
+    """Runs the test functions given (or those named on the command line); exit 1 on failure."""
+    script = pathlib.Path(sys.argv[0]).stem
+    wanted = set(sys.argv[1:])
+    failed = []
+    for test in tests:
+        if wanted and test.__name__ not in wanted:
+            continue
+        started = time.monotonic()
+        print("RUN  %s" % test.__name__, flush=True)
+        h = None
+        try:
+            h = Harness(test.__name__, script)
+            test(h)
+        except Failure as failure:
+            if h is not None:
+                h.failures.append(str(failure))
+            else:
+                failed.append(test.__name__)
+            print("  failure: %s" % failure, flush=True)
+        except Exception:  # A bug in the test itself: report it as a failure.
+            trace = traceback.format_exc()
+            if h is not None:
+                h.failures.append(trace)
+            else:
+                failed.append(test.__name__)
+            print(trace, flush=True)
+        finally:
+            if h is not None:
+                h._finish()
+        if h is not None and h.failures:
+            failed.append(test.__name__)
+            (h.artifacts / "failures.txt").write_text("\n\n".join(h.failures) + "\n")
+        verdict = "FAIL" if test.__name__ in failed else "PASS"
+        print("%s %s (%.1f s)" % (verdict, test.__name__, time.monotonic() - started), flush=True)
+    if _server is not None:
+        _server.stop()
+    if failed:
+        print("%d failed: %s" % (len(failed), ", ".join(failed)), flush=True)
+        sys.exit(1)
+    print("all passed", flush=True)
