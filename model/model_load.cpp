@@ -44,12 +44,6 @@ bool ReadWholeFile(FILE* file, char** text, size_t* size) {
 
 } // namespace
 
-Model::Model() : meshCount(0), meshes(nullptr), materialCount(0), materials(nullptr) {}
-
-Model::~Model() {
-    Release();
-}
-
 int Model::Load(IDirect3DDevice8* device, const char* path, float scale) {
     char directory[MAX_PATH];
     char file[MAX_PATH];

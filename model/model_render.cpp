@@ -13,6 +13,12 @@ const D3DMATERIAL8 defaultMaterial = {
 
 } // namespace
 
+Model::Model() : meshCount(0), meshes(nullptr), materialCount(0), materials(nullptr) {}
+
+Model::~Model() {
+    Release();
+}
+
 int Model::Render(IDirect3DDevice8* device) {
     if (device->SetVertexShader(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1) == D3DERR_INVALIDCALL) {
         WriteLog("MLD - Failed to set Vertex Shader for model rendering\n");

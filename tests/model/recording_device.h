@@ -1,0 +1,234 @@
+// A device without a display for the model tests and the load benchmark: vertex buffers are
+// heap blocks of exactly the size asked for, every object is reference counted and counted
+// while alive, and the calls that the model code makes are written down as text.
+#pragma once
+
+#include <d3d8.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace model_test {
+
+class RecordingDevice;
+
+// Objects of the fake: reference counted, counted while alive.
+template <class Interface> class FakeObject : public Interface {
+  public:
+    explicit FakeObject(int* live) : live(live) { ++*live; }
+    ~FakeObject() override { --*live; }
+    HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+    ULONG AddRef() override { return ++references; }
+    ULONG Release() override {
+        const ULONG left = --references;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+    HRESULT GetDevice(IDirect3DDevice8**) override { return E_NOTIMPL; }
+    DWORD SetPriority(DWORD) override { return 0; }
+    DWORD GetPriority() override { return 0; }
+    void PreLoad() override {}
+
+    ULONG references = 1;
+    int* live;
+};
+
+class FakeVertexBuffer : public FakeObject<IDirect3DVertexBuffer8> {
+  public:
+    FakeVertexBuffer(int* live, UINT length, HRESULT lockResult)
+        : FakeObject(live), bytes(length), lockResult(lockResult) {}
+    D3DRESOURCETYPE GetType() override { return D3DRTYPE_VERTEXBUFFER; }
+    HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags) override {
+        ++locks;
+        lockOffset = offset;
+        lockSize = size;
+        lockFlags = flags;
+        if (lockResult < 0)
+            return lockResult;
+        *data = bytes.data() + offset;
+        return D3D_OK;
+    }
+    HRESULT Unlock() override {
+        ++unlocks;
+        return D3D_OK;
+    }
+    HRESULT GetDesc(D3DVERTEXBUFFER_DESC*) override { return E_NOTIMPL; }
+
+    std::vector<BYTE> bytes;
+    HRESULT lockResult;
+    int locks = 0, unlocks = 0;
+    UINT lockOffset = 0, lockSize = 0;
+    DWORD lockFlags = 0;
+};
+
+class FakeTexture : public FakeObject<IDirect3DTexture8> {
+  public:
+    FakeTexture(int* live, std::string name) : FakeObject(live), name(std::move(name)) {}
+    D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
+    DWORD SetLOD(DWORD) override { return 0; }
+    DWORD GetLOD() override { return 0; }
+    DWORD GetLevelCount() override { return 1; }
+    HRESULT GetLevelDesc(UINT, D3DSURFACE_DESC*) override { return E_NOTIMPL; }
+    HRESULT LockRect(UINT, D3DLOCKED_RECT*, const RECT*, DWORD) override { return E_NOTIMPL; }
+    HRESULT UnlockRect(UINT) override { return E_NOTIMPL; }
+
+    std::string name;
+};
+
+class RecordingDevice : public IDirect3DDevice8 {
+  public:
+    ~RecordingDevice() override {
+        for (FakeTexture* texture : textures)
+            texture->Release();
+    }
+
+    // What the next calls answer.
+    HRESULT createVertexBufferResult = D3D_OK;
+    HRESULT lockResult = D3D_OK;
+    HRESULT setVertexShaderResult = D3D_OK;
+    int failDrawNumber = -1; // the draw (counting from 0) that fails
+    bool record = true;
+
+    std::vector<std::string> calls;
+    std::vector<FakeVertexBuffer*> buffers; // every buffer created, alive or not
+    int liveObjects = 0;
+    int draws = 0;
+
+    // A texture object for a test to put into a material; the device keeps one reference.
+    FakeTexture* MakeTexture(const char* name) {
+        FakeTexture* texture = new FakeTexture(&liveObjects, name);
+        texture->AddRef();
+        textures.push_back(texture);
+        return texture;
+    }
+    // Objects alive apart from the device's own references to its textures.
+    int LeakedObjects() const {
+        int held = 0;
+        for (FakeTexture* texture : textures)
+            held += texture->references == 1 ? 1 : 0;
+        return liveObjects - held;
+    }
+
+    HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+
+    HRESULT TestCooperativeLevel() override { return D3D_OK; }
+    HRESULT GetDirect3D(IDirect3D8**) override { return E_NOTIMPL; }
+    HRESULT GetDeviceCaps(D3DCAPS8*) override { return E_NOTIMPL; }
+    HRESULT GetDisplayMode(D3DDISPLAYMODE*) override { return E_NOTIMPL; }
+    HRESULT GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS*) override { return E_NOTIMPL; }
+    HRESULT Clear(DWORD, const D3DRECT*, DWORD, D3DCOLOR, float, DWORD) override {
+        return E_NOTIMPL;
+    }
+    HRESULT BeginScene() override { return E_NOTIMPL; }
+    HRESULT EndScene() override { return E_NOTIMPL; }
+    HRESULT Present(const RECT*, const RECT*, HWND, const void*) override { return E_NOTIMPL; }
+    HRESULT GetBackBuffer(UINT, D3DBACKBUFFER_TYPE, IDirect3DSurface8**) override {
+        return E_NOTIMPL;
+    }
+    HRESULT CreateTexture(UINT, UINT, UINT, DWORD, D3DFORMAT, D3DPOOL,
+                          IDirect3DTexture8**) override {
+        return E_NOTIMPL;
+    }
+    HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                               IDirect3DVertexBuffer8** vertexBuffer) override {
+        Note("CreateVertexBuffer(%u, %u, 0x%x, %d)", length, unsigned(usage), unsigned(fvf),
+             int(pool));
+        if (createVertexBufferResult < 0)
+            return createVertexBufferResult;
+        FakeVertexBuffer* buffer = new FakeVertexBuffer(&liveObjects, length, lockResult);
+        buffers.push_back(buffer);
+        *vertexBuffer = buffer;
+        return D3D_OK;
+    }
+    HRESULT CreateIndexBuffer(UINT, DWORD, D3DFORMAT, D3DPOOL, IDirect3DIndexBuffer8**) override {
+        return E_NOTIMPL;
+    }
+    HRESULT SetTransform(D3DTRANSFORMSTATETYPE, const D3DMATRIX*) override { return E_NOTIMPL; }
+    HRESULT GetTransform(D3DTRANSFORMSTATETYPE, D3DMATRIX*) override { return E_NOTIMPL; }
+    HRESULT MultiplyTransform(D3DTRANSFORMSTATETYPE, const D3DMATRIX*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT SetViewport(const D3DVIEWPORT8*) override { return E_NOTIMPL; }
+    HRESULT GetViewport(D3DVIEWPORT8*) override { return E_NOTIMPL; }
+    HRESULT SetMaterial(const D3DMATERIAL8* m) override {
+        Note("SetMaterial(D %g %g %g %g, A %g %g %g %g, S %g %g %g %g, E %g %g %g %g, P %g)",
+             m->Diffuse.r, m->Diffuse.g, m->Diffuse.b, m->Diffuse.a, m->Ambient.r, m->Ambient.g,
+             m->Ambient.b, m->Ambient.a, m->Specular.r, m->Specular.g, m->Specular.b, m->Specular.a,
+             m->Emissive.r, m->Emissive.g, m->Emissive.b, m->Emissive.a, m->Power);
+        return D3D_OK;
+    }
+    HRESULT GetMaterial(D3DMATERIAL8*) override { return E_NOTIMPL; }
+    HRESULT SetLight(DWORD, const D3DLIGHT8*) override { return E_NOTIMPL; }
+    HRESULT GetLight(DWORD, D3DLIGHT8*) override { return E_NOTIMPL; }
+    HRESULT LightEnable(DWORD, BOOL) override { return E_NOTIMPL; }
+    HRESULT GetLightEnable(DWORD, BOOL*) override { return E_NOTIMPL; }
+    HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override {
+        Note("SetRenderState(%d, %u)", int(state), unsigned(value));
+        return D3D_OK;
+    }
+    HRESULT GetRenderState(D3DRENDERSTATETYPE, DWORD*) override { return E_NOTIMPL; }
+    HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture8* texture) override {
+        Note("SetTexture(%u, %s)", unsigned(stage),
+             texture ? static_cast<FakeTexture*>(texture)->name.c_str() : "none");
+        return D3D_OK;
+    }
+    HRESULT GetTexture(DWORD, IDirect3DBaseTexture8**) override { return E_NOTIMPL; }
+    HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) override {
+        Note("SetTextureStageState(%u, %d, 0x%x)", unsigned(stage), int(type), unsigned(value));
+        return D3D_OK;
+    }
+    HRESULT GetTextureStageState(DWORD, D3DTEXTURESTAGESTATETYPE, DWORD*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT BeginStateBlock() override { return E_NOTIMPL; }
+    HRESULT EndStateBlock(DWORD*) override { return E_NOTIMPL; }
+    HRESULT ApplyStateBlock(DWORD) override { return E_NOTIMPL; }
+    HRESULT CaptureStateBlock(DWORD) override { return E_NOTIMPL; }
+    HRESULT DeleteStateBlock(DWORD) override { return E_NOTIMPL; }
+    HRESULT CreateStateBlock(D3DSTATEBLOCKTYPE, DWORD*) override { return E_NOTIMPL; }
+    HRESULT SetVertexShader(DWORD handle) override {
+        Note("SetVertexShader(0x%x)", unsigned(handle));
+        return setVertexShaderResult;
+    }
+    HRESULT GetVertexShader(DWORD*) override { return E_NOTIMPL; }
+    HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer8* data, UINT stride) override {
+        Note("SetStreamSource(%u, buffer %d, %u)", stream, BufferNumber(data), stride);
+        return D3D_OK;
+    }
+    HRESULT GetStreamSource(UINT, IDirect3DVertexBuffer8**, UINT*) override { return E_NOTIMPL; }
+    HRESULT SetIndices(IDirect3DIndexBuffer8*, UINT) override { return E_NOTIMPL; }
+    HRESULT GetIndices(IDirect3DIndexBuffer8**, UINT*) override { return E_NOTIMPL; }
+    HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT start, UINT count) override {
+        Note("DrawPrimitive(%d, %u, %u)", int(type), start, count);
+        return draws++ == failDrawNumber ? D3DERR_INVALIDCALL : D3D_OK;
+    }
+    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE, UINT, UINT, UINT, UINT) override {
+        return E_NOTIMPL;
+    }
+    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE, UINT, const void*, UINT) override {
+        return E_NOTIMPL;
+    }
+
+  private:
+    template <class... Args> void Note(const char* format, Args... args) {
+        if (!record)
+            return;
+        char text[512];
+        std::snprintf(text, sizeof text, format, args...);
+        calls.push_back(text);
+    }
+    int BufferNumber(IDirect3DVertexBuffer8* buffer) const {
+        for (size_t i = 0; i < buffers.size(); ++i)
+            if (buffers[i] == buffer)
+                return int(i);
+        return -1;
+    }
+
+    std::vector<FakeTexture*> textures;
+};
+
+} // namespace model_test
