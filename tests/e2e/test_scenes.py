@@ -1,0 +1,284 @@
+#!/usr/bin/env python3
+"""The two scenes on the demo assets: the turning title model and its two overlay images, the
+main scene with its sky, level, light and billboards, the free-look camera, the frame-rate
+read-out, and the way back out; and start-up failing on a missing image.
+
+Screenshots are of the program's client area; pixels are read from them directly.
+"""
+import struct
+import time
+import zlib
+
+import harness
+
+READOUT = (0, 0, 110, 24)  # x0, y0, x1, y1 of the frame-rate text's corner.
+
+
+class Image:
+    """An RGB image: width, height and rows of (r, g, b) tuples."""
+
+    def __init__(self, width, height, rows):
+        self.width = width
+        self.height = height
+        self.rows = rows
+
+    def at(self, x, y):
+        return self.rows[y][x]
+
+    def crop(self, box):
+        x0, y0, x1, y1 = box
+        return tuple(tuple(row[x0:x1]) for row in self.rows[y0:y1])
+
+
+def read_png(path, max_rows=None):
+    data = path.read_bytes()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise harness.Failure("%s is not a PNG" % path)
+    pos, idat, width = 8, b"", 0
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, color, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            if depth != 8 or color not in (2, 6) or interlace:
+                raise harness.Failure("unexpected PNG layout in %s" % path)
+            channels = 3 if color == 2 else 4
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, previous, at = [], bytearray(stride), 0
+    for _ in range(height if max_rows is None else min(height, max_rows)):
+        kind, line = raw[at], bytearray(raw[at + 1:at + 1 + stride])
+        at += 1 + stride
+        for i in range(stride):
+            left = line[i - channels] if i >= channels else 0
+            up = previous[i]
+            corner = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + up) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 0xFF
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                predictor = left if pa <= pb and pa <= pc else (up if pb <= pc else corner)
+                line[i] = (line[i] + predictor) & 0xFF
+        rows.append([tuple(line[x * channels:x * channels + 3]) for x in range(width)])
+        previous = line
+    return Image(width, len(rows), rows)
+
+
+def read_bmp(path):
+    data = path.read_bytes()
+    offset, = struct.unpack("<I", data[10:14])
+    width, height, _, bits, compression = struct.unpack("<iiHHI", data[18:34])
+    if compression != 0 or bits not in (24, 32):
+        raise harness.Failure("unexpected BMP layout in %s" % path)
+    step = bits // 8
+    stride = (width * step + 3) & ~3
+    rows = []
+    for y in range(abs(height)):
+        stored = abs(height) - 1 - y if height > 0 else y
+        line = data[offset + stored * stride:offset + stored * stride + width * step]
+        rows.append([(line[x * step + 2], line[x * step + 1], line[x * step])
+                     for x in range(width)])
+    return Image(width, abs(height), rows)
+
+
+def close(a, b, tolerance=3):
+    return all(abs(p - q) <= tolerance for p, q in zip(a, b))
+
+
+def inside(box, x, y):
+    return box[0] <= x < box[2] and box[1] <= y < box[3]
+
+
+def check_overlay(h, shot, image, left, top, name):
+    """The image's non-black pixels appear unchanged with its top-left corner at (left, top)."""
+    compared = matched = 0
+    for y in range(image.height):
+        for x in range(image.width):
+            sx, sy = left + x, top + y
+            pixel = image.at(x, y)
+            if pixel == (0, 0, 0) or inside(READOUT, sx, sy):
+                continue
+            if sx >= shot.width or sy >= shot.height:
+                continue
+            compared += 1
+            matched += close(shot.at(sx, sy), pixel)
+    h.check(compared > 100, "%s has visible pixels to compare (%d)" % (name, compared))
+    h.check(matched >= compared * 0.97,
+            "%s at (%d, %d): %d of %d pixels match" % (name, left, top, matched, compared))
+
+
+def changed_fraction(a, b):
+    changed = sum(1 for y in range(a.height) for x in range(a.width)
+                  if not close(a.at(x, y), b.at(x, y), 8))
+    return changed / float(a.width * a.height)
+
+
+def readout_ink(shot):
+    """Pixels of the half-transparent white text: grey over black, or brightened overlay."""
+    x0, y0, x1, y1 = READOUT
+    return sum(1 for y in range(y0, y1) for x in range(x0, x1)
+               if min(shot.at(x, y)) >= 96)
+
+
+def test_scenes_from_title_to_quit(h):
+    with h.program() as q:
+        q.config(width=800, height=600, showfps=1)
+        q.start()
+        q.wait_window()
+        q.focus()
+        time.sleep(2.5)
+
+        # Title screen: the model turns, the overlays stand still, the read-out ticks.
+        first = read_png(q.screenshot("title-1"))
+        time.sleep(1.0)
+        second = read_png(q.screenshot("title-2"))
+        entry = read_bmp(q.workdir / "data" / "textures" / "view the entry.bmp")
+        escape = read_bmp(q.workdir / "data" / "textures" / "escape.bmp")
+        overlays = [(0, 0, entry.width, entry.height),
+                    (0, 128, escape.width, 128 + escape.height)]
+        for shot in (first, second):
+            check_overlay(h, shot, entry, 0, 0, "view the entry.bmp")
+            check_overlay(h, shot, escape, 0, 128, "escape.bmp")
+
+        model = [shot.width, shot.height, -1, -1]
+        for y in range(first.height):
+            for x in range(first.width):
+                if inside(READOUT, x, y) or any(inside(b, x, y) for b in overlays):
+                    continue
+                if first.at(x, y) != (0, 0, 0) or second.at(x, y) != (0, 0, 0):
+                    model = [min(model[0], x), min(model[1], y), max(model[2], x + 1),
+                             max(model[3], y + 1)]
+        h.check(model[2] > model[0] and (model[2] - model[0]) < first.width * 0.9,
+                "the title model occupies part of the screen: %r" % model)
+        moved = stray = 0
+        for y in range(first.height):
+            for x in range(first.width):
+                if close(first.at(x, y), second.at(x, y), 8) or inside(READOUT, x, y):
+                    continue
+                if inside(model, x, y):
+                    moved += 1
+                else:
+                    stray += 1
+        h.check(moved > 500, "the title model turned between the shots (%d pixels)" % moved)
+        h.check_equal(stray, 0, "pixels changed outside the model and the read-out")
+
+        # The read-out: present, and refreshed about once a second.
+        h.check(readout_ink(second) > 20, "the read-out is drawn in the top-left corner")
+        crops, started = [], time.monotonic()
+        while time.monotonic() - started < 3.6:
+            crops.append((time.monotonic() - started,
+                          read_png(q.screenshot("readout"), READOUT[3]).crop(READOUT)))
+            time.sleep(0.15)
+        changes = [t for (t, c), (_, p) in zip(crops[1:], crops) if c != p]
+        h.check(1 <= len(changes) <= 5, "the read-out changed %d times in 3.6 s" % len(changes))
+        gaps = [b - a for a, b in zip(changes, changes[1:])]
+        h.check(all(g > 0.6 for g in gaps), "changes about a second apart: %r" % gaps)
+
+        # The main scene.
+        q.key("Return")
+        time.sleep(1.5)
+        scene = read_png(q.screenshot("scene-start"))
+        top = [scene.at(x, y) for y in range(40, scene.height // 3, 7)
+               for x in range(0, scene.width, 7)]
+        bottom = [scene.at(x, y) for y in range(scene.height * 2 // 3, scene.height, 7)
+                  for x in range(0, scene.width, 7)]
+        h.check(len(set(top)) > 20 and top.count((0, 0, 128)) < len(top) // 2,
+                "a sky fills the top of the main scene")
+        h.check(len(set(bottom)) > 20, "the level fills the bottom of the main scene")
+
+        # Back off to see the light and the billboards at the origin from the front.
+        q.hold("s", 1.5)
+        time.sleep(1.0)
+        back = read_png(q.screenshot("scene-backed-off"))
+        h.check(changed_fraction(scene, back) > 0.05, "holding S moved the view")
+        orange = sum(1 for y in range(0, back.height, 2) for x in range(0, back.width, 2)
+                     if back.at(x, y)[0] > 150 and 50 < back.at(x, y)[1] < back.at(x, y)[0] * 0.85
+                     and back.at(x, y)[2] < back.at(x, y)[1] * 0.8)
+        h.check(orange > 50, "the orange glow near the origin is in view (%d samples)" % orange)
+
+        q.hold("w", 1.0)
+        time.sleep(1.0)
+        forward = read_png(q.screenshot("scene-forward"))
+        h.check(changed_fraction(back, forward) > 0.05, "holding W moved the view")
+        for _ in range(10):
+            q.mouse_move_relative(30, 0)
+            time.sleep(0.03)
+        time.sleep(1.0)
+        turned = read_png(q.screenshot("scene-turned"))
+        h.check(changed_fraction(forward, turned) > 0.05, "moving the mouse turned the view")
+        h.check(readout_ink(turned) > 20, "the read-out is drawn over the main scene")
+
+        # Escape goes back to the title screen, a second Escape ends the program.
+        q.key("Escape")
+        time.sleep(1.0)
+        title = read_png(q.screenshot("title-again"))
+        check_overlay(h, title, escape, 0, 128, "escape.bmp after returning")
+        q.key("Escape")
+        h.check_equal(q.wait_exit(), 0, "exit code")
+
+        lines = q.log_lines()
+        expected = [
+            b"----- Logfile Created -----\n",
+            b"MAIN - engine.ReadConfigurationFile() successful.\n",
+            b"ENG - timer.InitTimer() was successful.\n",
+            b"ENG - d3d.D3DInitialize() was successful.\n",
+            b"ENG - InitializeDirectInput was successful.\n",
+            b"ENG - model loaded.\n",
+            b"ENG - level loaded.\n",
+            b"ENG - skybox loaded.\n",
+            b"ENG - cloudbox loaded.\n",
+            b"ENG - sprite created.\n",
+            b"ENG - sprite created.\n",
+            b"ENG - billboard created.\n",
+            b"ENG - billboard created.\n",
+            b"MAIN - engine.Initialize() successful.\n",
+            b"ENG - GameState set to Quit by InputHandler.  Now quitting...\n",
+            b"ENG - Gamestate Set to Quit in main loop.  Quiting program... \n",
+            b"----- Program Successful -----\n",
+        ]
+        h.check_equal(lines[:1], expected[:1], "the first log line")
+        h.check_equal(lines[-1:], expected[-1:], "the last log line")
+        found = [line for line in lines if line in expected]
+        h.check_equal(b"".join(found), b"".join(expected), "the engine's lines, in order")
+        h.check(not any(b"fail" in line.lower() for line in lines), "no failure in the log")
+
+
+def test_missing_image_fails_start_up(h):
+    cases = [
+        ("view the entry.bmp", [b"ENG - billboard created.\n"],
+         [b"ENG - cloudbox loaded.\n", b"ENG - sprite not created.\n",
+          b"MAIN - engine.Initialize() failed.\n"]),
+        ("escape.bmp", [b"ENG - billboard created.\n"],
+         [b"ENG - sprite created.\n", b"ENG - sprite not created.\n",
+          b"MAIN - engine.Initialize() failed.\n"]),
+        ("particle.bmp", [b"ENG - billboard created.\n"],
+         [b"ENG - sprite created.\n", b"BILL - failed to load billboard texture.\n",
+          b"ENG - billboard not created.\n", b"MAIN - engine.Initialize() failed.\n"]),
+        ("flame.bmp", [],
+         [b"ENG - billboard created.\n", b"BILL - failed to load billboard texture.\n",
+          b"ENG - billboard not created.\n", b"MAIN - engine.Initialize() failed.\n"]),
+    ]
+    for image, absent, tail in cases:
+        with h.program() as q:
+            q.config(width=640, height=480)
+            q.remove("data/textures/" + image)
+            q.start()
+            box = q.wait_message_box("Error")
+            h.check_equal(box.text, "Failed to initialize program!", "the box for " + image)
+            q.dismiss(box)
+            h.check_equal(q.wait_exit(), 0, "exit code without " + image)
+            lines = q.log_lines()
+            h.check_equal(b"".join(lines[-len(tail):]), b"".join(tail), "log end without " + image)
+            for line in absent:
+                h.check(line not in lines, "%r is not logged without %s" % (line, image))
+
+
+harness.main(test_scenes_from_title_to_quit, test_missing_image_fails_start_up)
