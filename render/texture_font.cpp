@@ -129,7 +129,7 @@ HRESULT TextureFont::BuildAtlas(IDirect3DDevice8* d3dDevice) {
     SelectObject(dc, font);
     SetTextColor(dc, RGB(255, 255, 255));
     SetBkColor(dc, 0x00000000);
-    SetTextAlign(dc, TA_TOP);
+    SetTextAlign(dc, TA_TOP | TA_LEFT);
 
     DWORD x = 0;
     DWORD y = 0;
