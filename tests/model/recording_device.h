@@ -5,6 +5,7 @@
 
 #include <d3d8.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -63,18 +64,49 @@ class FakeVertexBuffer : public FakeObject<IDirect3DVertexBuffer8> {
     DWORD lockFlags = 0;
 };
 
+// A texture in memory: a test's stand-in, or what the texture loader creates (32-bit texels).
 class FakeTexture : public FakeObject<IDirect3DTexture8> {
   public:
     FakeTexture(int* live, std::string name) : FakeObject(live), name(std::move(name)) {}
+    FakeTexture(int* live, UINT width, UINT height, UINT levels, D3DFORMAT format, D3DPOOL pool)
+        : FakeObject(live), format(format), pool(pool) {
+        for (UINT i = 0; i < levels; ++i) {
+            sizes.push_back({width, height});
+            texels.emplace_back(size_t(width) * height);
+            width = width > 1 ? width / 2 : 1;
+            height = height > 1 ? height / 2 : 1;
+        }
+    }
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
     DWORD SetLOD(DWORD) override { return 0; }
     DWORD GetLOD() override { return 0; }
-    DWORD GetLevelCount() override { return 1; }
-    HRESULT GetLevelDesc(UINT, D3DSURFACE_DESC*) override { return E_NOTIMPL; }
-    HRESULT LockRect(UINT, D3DLOCKED_RECT*, const RECT*, DWORD) override { return E_NOTIMPL; }
-    HRESULT UnlockRect(UINT) override { return E_NOTIMPL; }
+    DWORD GetLevelCount() override { return DWORD(texels.size()); }
+    HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override {
+        if (level >= texels.size())
+            return D3DERR_INVALIDCALL;
+        *desc = D3DSURFACE_DESC();
+        desc->Format = format;
+        desc->Type = D3DRTYPE_TEXTURE;
+        desc->Pool = pool;
+        desc->Width = sizes[level].first;
+        desc->Height = sizes[level].second;
+        desc->Size = UINT(texels[level].size() * 4);
+        return D3D_OK;
+    }
+    HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT*, DWORD) override {
+        if (level >= texels.size())
+            return D3DERR_INVALIDCALL;
+        locked->Pitch = INT(sizes[level].first * 4);
+        locked->pBits = texels[level].data();
+        return D3D_OK;
+    }
+    HRESULT UnlockRect(UINT) override { return D3D_OK; }
 
     std::string name;
+    D3DFORMAT format = D3DFMT_A8R8G8B8;
+    D3DPOOL pool = D3DPOOL_MANAGED;
+    std::vector<std::pair<UINT, UINT>> sizes;
+    std::vector<std::vector<uint32_t>> texels;
 };
 
 class RecordingDevice : public IDirect3DDevice8 {
@@ -95,6 +127,7 @@ class RecordingDevice : public IDirect3DDevice8 {
     std::vector<FakeVertexBuffer*> buffers; // every buffer created, alive or not
     int liveObjects = 0;
     int draws = 0;
+    int texturesCreated = 0;
 
     // A texture object for a test to put into a material; the device keeps one reference.
     FakeTexture* MakeTexture(const char* name) {
@@ -129,9 +162,18 @@ class RecordingDevice : public IDirect3DDevice8 {
     HRESULT GetBackBuffer(UINT, D3DBACKBUFFER_TYPE, IDirect3DSurface8**) override {
         return E_NOTIMPL;
     }
-    HRESULT CreateTexture(UINT, UINT, UINT, DWORD, D3DFORMAT, D3DPOOL,
-                          IDirect3DTexture8**) override {
-        return E_NOTIMPL;
+    HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD, D3DFORMAT format,
+                          D3DPOOL pool, IDirect3DTexture8** texture) override {
+        if (width == 0 || height == 0)
+            return D3DERR_INVALIDCALL;
+        if (levels == 0) {
+            levels = 1;
+            for (UINT side = width > height ? width : height; side > 1; side /= 2)
+                ++levels;
+        }
+        *texture = new FakeTexture(&liveObjects, width, height, levels, format, pool);
+        ++texturesCreated;
+        return D3D_OK;
     }
     HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
                                IDirect3DVertexBuffer8** vertexBuffer) override {
