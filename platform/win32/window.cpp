@@ -74,7 +74,23 @@ bool FitFrame(Window& window) {
 bool EnsureVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO))
         return true;
-    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (SDL_getenv("SDL_VIDEODRIVER"))
+        return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    // Only a real window system will do: SDL would otherwise settle for its offscreen driver,
+    // and the program would run with a window nobody can see.
+    if (SDL_getenv("DISPLAY")) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+            return true;
+    }
+    if (SDL_getenv("WAYLAND_DISPLAY")) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+            return true;
+    }
+    if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY"))
+        SDL_SetError("neither DISPLAY nor WAYLAND_DISPLAY is set");
+    return false;
 }
 
 Window* LookupWindow(HWND handle) {

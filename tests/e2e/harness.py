@@ -82,6 +82,16 @@ Program (`q`), the program in its temporary working directory:
 
 MessageBox: caption, text (from the program's stderr echo; None if not echoed), window_id.
 
+The log's fixed lines, as bytes, for building expected logs:
+    harness.LOG_CREATED          b"----- Logfile Created -----\n"
+    harness.LOG_SUCCESSFUL       b"----- Program Successful -----\n"
+    harness.SHUTDOWN_LINES       the device manager's and the input devices' shutdown lines
+    harness.config_log(windowed=1, width=800, height=600, colordepth=32, multisample=0,
+                       showfps=1)
+                                 what a successful configuration read logs, from
+                                 LOG_CREATED to "MAIN - engine.ReadConfigurationFile()
+                                 successful.\n" included (windowed is logged as its low 8 bits)
+
 X server: by default every test script gets a private Xvfb (the server picks a free display
 number, -displayfd) with openbox, so tests running in parallel never share the keyboard focus;
 both are stopped at exit. Set QUORVANE_E2E_USE_DISPLAY=1 to use $DISPLAY instead (to watch a
@@ -104,6 +114,23 @@ import time
 import traceback
 
 TITLE = "Quorvane"
+
+LOG_CREATED = b"----- Logfile Created -----\n"
+LOG_SUCCESSFUL = b"----- Program Successful -----\n"
+SHUTDOWN_LINES = b"D3D Shutdown called. \nDI - ShutdownDirectInput() called.\n"
+
+
+def config_log(windowed=1, width=800, height=600, colordepth=32, multisample=0, showfps=1):
+    return (LOG_CREATED +
+            b"ENG - Configuration file succesfully opened\n"
+            b"ENG - Configuration file is of correct type\n" +
+            b"ENG - Windowed mode read: %d\n" % (windowed & 0xFF) +
+            b"ENG - Resolution set to %dx%d\n" % (width, height) +
+            b"ENG - Color depth read in as: %d\n" % colordepth +
+            b"ENG - Multisample level read in as %d\n" % multisample +
+            b"ENG - ShowFPS set to %d\n" % showfps +
+            b"ENG - Configuration file closed\n"
+            b"MAIN - engine.ReadConfigurationFile() successful.\n")
 SOURCE_DIR = pathlib.Path(__file__).resolve().parents[2]
 
 
@@ -181,7 +208,11 @@ class _XServer:
         if os.environ.get("QUORVANE_E2E_USE_DISPLAY") == "1" and os.environ.get("DISPLAY"):
             self.display = os.environ["DISPLAY"]
             return
-        self._start()
+        try:
+            self._start()
+        except BaseException:
+            self.stop()
+            raise
 
     def env(self, extra=None):
         env = dict(os.environ)
@@ -225,7 +256,22 @@ class _XServer:
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.processes.append(openbox)
         _wait_until(lambda: _run(["wmctrl", "-m"], env, timeout=5)[0] == 0, 15,
-                    "openbox to manage the display")
+                    "openbox to claim the display")
+        # openbox names itself before it manages windows, and now and then misses a window
+        # mapped in that moment. A probe window that gets managed shows that openbox is ready.
+        for attempt in range(5):
+            probe = subprocess.Popen(["xmessage", "-title", "QuorvaneProbe", "probe"], env=env,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                _wait_until(lambda: any(name == "QuorvaneProbe"
+                                        for _, _, name in _managed_windows(env)), 3,
+                            "openbox to manage windows")
+                return
+            except Failure:
+                continue
+            finally:
+                _end_process(probe)
+        raise Failure("openbox does not manage windows")
 
     def stop(self):
         for process in reversed(self.processes):
