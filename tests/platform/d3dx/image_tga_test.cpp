@@ -51,7 +51,8 @@ std::vector<uint8_t> MakeTga(const Layout& s, const uint32_t* image) {
     std::vector<uint8_t> f = {
         3, uint8_t(mapped), uint8_t(s.type), 0, 0, 0, 0, uint8_t(s.mapBits), 0, 0, 0, 0, 3, 0, 2,
         0, uint8_t(s.bits), uint8_t(s.desc)};
-    f.insert(f.end(), {'i', 'd', '!'}); // an image id to skip
+    for (char c : {'i', 'd', '!'})
+        f.push_back(uint8_t(c)); // an image id to skip
     std::vector<uint32_t> map;
     if (mapped) {
         for (int i = 0; i < 6; ++i)
