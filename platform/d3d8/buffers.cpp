@@ -1,0 +1,251 @@
+#include "d3d8/buffers.h"
+
+#include "d3d8/device.h"
+#include "d3d8/gl_debug.h"
+
+#include <cstring>
+
+namespace platform {
+namespace d3d8 {
+
+BufferStorage::BufferStorage(Device* device, UINT length, DWORD usage, D3DPOOL pool)
+    : device_(device), usage_(usage), pool_(pool), bytes_(length, 0) {
+    device_->AddRef();
+    device_->MakeCurrent();
+    glGenBuffers(1, &buffer_);
+    device_->gl().BindArrayBuffer(buffer_);
+    glBufferData(GL_ARRAY_BUFFER, length, bytes_.data(),
+                 (usage & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+    QV_GL_CHECK("CreateBuffer");
+}
+
+BufferStorage::~BufferStorage() {
+    device_->MakeCurrent();
+    if (buffer_) {
+        glDeleteBuffers(1, &buffer_);
+        device_->gl().ForgetBuffer(buffer_);
+    }
+    device_->Release();
+}
+
+HRESULT BufferStorage::Lock(UINT offset, UINT size, BYTE** data, DWORD flags) {
+    if (!data || locked_)
+        return D3DERR_INVALIDCALL;
+    const UINT length = this->length();
+    if (offset > length || (size != 0 && size > length - offset)) {
+        *data = nullptr;
+        return D3DERR_INVALIDCALL;
+    }
+    if (size == 0)
+        size = length - offset;
+    locked_ = true;
+    discard_ = (flags & D3DLOCK_DISCARD) != 0;
+    write_ = (flags & D3DLOCK_READONLY) == 0;
+    lockOffset_ = offset;
+    lockSize_ = size;
+    *data = bytes_.data() + offset;
+    return D3D_OK;
+}
+
+HRESULT BufferStorage::Unlock() {
+    if (!locked_)
+        return D3DERR_INVALIDCALL;
+    locked_ = false;
+    if (!write_ && !discard_)
+        return D3D_OK;
+    ++generation_;
+    device_->MakeCurrent();
+    device_->gl().BindArrayBuffer(buffer_);
+    if (discard_) {
+        // Fresh storage: the GPU may still read the old one, and nobody waits for it.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes_.size()), nullptr,
+                     GL_DYNAMIC_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes_.size()), bytes_.data());
+    } else if (lockSize_ > 0) {
+        glBufferSubData(GL_ARRAY_BUFFER, lockOffset_, lockSize_, bytes_.data() + lockOffset_);
+    }
+    QV_GL_CHECK("Unlock");
+    return D3D_OK;
+}
+
+// Vertex buffers.
+
+VertexBuffer* VertexBuffer::Create(Device* device, UINT length, DWORD usage, DWORD fvf,
+                                   D3DPOOL pool, HRESULT* result) {
+    if (length == 0 ||
+        (pool != D3DPOOL_DEFAULT && pool != D3DPOOL_MANAGED && pool != D3DPOOL_SYSTEMMEM)) {
+        *result = D3DERR_INVALIDCALL;
+        return nullptr;
+    }
+    *result = D3D_OK;
+    return new VertexBuffer(device, length, usage, fvf, pool);
+}
+
+VertexBuffer::VertexBuffer(Device* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
+    : fvf_(fvf), storage_(device, length, usage, pool) {}
+
+VertexBuffer::~VertexBuffer() {
+    storage_.device_->MakeCurrent();
+    storage_.device_->Forget(this);
+}
+
+HRESULT VertexBuffer::QueryInterface(REFIID, void** object) {
+    if (!object)
+        return E_POINTER;
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
+
+ULONG VertexBuffer::AddRef() {
+    return ++references_;
+}
+
+ULONG VertexBuffer::Release() {
+    const ULONG left = --references_;
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+HRESULT VertexBuffer::GetDevice(IDirect3DDevice8** device) {
+    if (!device)
+        return D3DERR_INVALIDCALL;
+    storage_.device_->AddRef();
+    *device = storage_.device_;
+    return D3D_OK;
+}
+
+DWORD VertexBuffer::SetPriority(DWORD priority) {
+    const DWORD old = storage_.priority_;
+    storage_.priority_ = priority;
+    return old;
+}
+
+DWORD VertexBuffer::GetPriority() {
+    return storage_.priority_;
+}
+
+HRESULT VertexBuffer::Lock(UINT offset, UINT size, BYTE** data, DWORD flags) {
+    return storage_.Lock(offset, size, data, flags);
+}
+
+HRESULT VertexBuffer::Unlock() {
+    return storage_.Unlock();
+}
+
+HRESULT VertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc) {
+    if (!desc)
+        return D3DERR_INVALIDCALL;
+    desc->Format = D3DFMT_VERTEXDATA;
+    desc->Type = D3DRTYPE_VERTEXBUFFER;
+    desc->Usage = storage_.usage_;
+    desc->Pool = storage_.pool_;
+    desc->Size = storage_.length();
+    desc->FVF = fvf_;
+    return D3D_OK;
+}
+
+// Index buffers.
+
+IndexBuffer* IndexBuffer::Create(Device* device, UINT length, DWORD usage, D3DFORMAT format,
+                                 D3DPOOL pool, HRESULT* result) {
+    if (length == 0 || (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32) ||
+        (pool != D3DPOOL_DEFAULT && pool != D3DPOOL_MANAGED && pool != D3DPOOL_SYSTEMMEM)) {
+        *result = D3DERR_INVALIDCALL;
+        return nullptr;
+    }
+    *result = D3D_OK;
+    return new IndexBuffer(device, length, usage, format, pool);
+}
+
+IndexBuffer::IndexBuffer(Device* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)
+    : format_(format), storage_(device, length, usage, pool) {}
+
+IndexBuffer::~IndexBuffer() {
+    storage_.device_->MakeCurrent();
+    storage_.device_->Forget(this);
+}
+
+HRESULT IndexBuffer::QueryInterface(REFIID, void** object) {
+    if (!object)
+        return E_POINTER;
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
+
+ULONG IndexBuffer::AddRef() {
+    return ++references_;
+}
+
+ULONG IndexBuffer::Release() {
+    const ULONG left = --references_;
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+HRESULT IndexBuffer::GetDevice(IDirect3DDevice8** device) {
+    if (!device)
+        return D3DERR_INVALIDCALL;
+    storage_.device_->AddRef();
+    *device = storage_.device_;
+    return D3D_OK;
+}
+
+DWORD IndexBuffer::SetPriority(DWORD priority) {
+    const DWORD old = storage_.priority_;
+    storage_.priority_ = priority;
+    return old;
+}
+
+DWORD IndexBuffer::GetPriority() {
+    return storage_.priority_;
+}
+
+HRESULT IndexBuffer::Lock(UINT offset, UINT size, BYTE** data, DWORD flags) {
+    return storage_.Lock(offset, size, data, flags);
+}
+
+HRESULT IndexBuffer::Unlock() {
+    return storage_.Unlock();
+}
+
+HRESULT IndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* desc) {
+    if (!desc)
+        return D3DERR_INVALIDCALL;
+    desc->Format = format_;
+    desc->Type = D3DRTYPE_INDEXBUFFER;
+    desc->Usage = storage_.usage_;
+    desc->Pool = storage_.pool_;
+    desc->Size = storage_.length();
+    return D3D_OK;
+}
+
+uint32_t IndexBuffer::MaxIndex(UINT first, UINT count) {
+    const UINT total = storage_.length() / indexSize();
+    const bool whole = first == 0 && count == total;
+    if (whole && maxGeneration_ == storage_.generation())
+        return maxWhole_;
+    uint32_t best = 0;
+    const uint8_t* bytes = storage_.bytes();
+    for (UINT i = first; i < first + count; ++i) {
+        uint32_t value;
+        if (indexSize() == 4) {
+            std::memcpy(&value, bytes + static_cast<size_t>(i) * 4, 4);
+        } else {
+            uint16_t small;
+            std::memcpy(&small, bytes + static_cast<size_t>(i) * 2, 2);
+            value = small;
+        }
+        if (value > best)
+            best = value;
+    }
+    if (whole) {
+        maxGeneration_ = storage_.generation();
+        maxWhole_ = best;
+    }
+    return best;
+}
+
+} // namespace d3d8
+} // namespace platform

@@ -1,0 +1,103 @@
+// Vertex and index buffers: a system-memory copy that Lock hands out, uploaded on Unlock.
+// D3DLOCK_DISCARD orphans the GL storage first, so a dynamic buffer never waits for the GPU.
+#pragma once
+
+#include <d3d8.h>
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+namespace d3d8 {
+
+class Device;
+
+// The storage and locking shared by both buffer kinds.
+class BufferStorage {
+  public:
+    BufferStorage(Device* device, UINT length, DWORD usage, D3DPOOL pool);
+    ~BufferStorage();
+    HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags);
+    HRESULT Unlock();
+    GLuint name() const { return buffer_; }
+    UINT length() const { return static_cast<UINT>(bytes_.size()); }
+    const uint8_t* bytes() const { return bytes_.data(); }
+    // Bumped on every write, so users of the contents know when to look again.
+    uint32_t generation() const { return generation_; }
+
+    Device* device_;
+    DWORD usage_;
+    D3DPOOL pool_;
+    DWORD priority_ = 0;
+
+  private:
+    std::vector<uint8_t> bytes_;
+    GLuint buffer_ = 0;
+    bool locked_ = false;
+    bool discard_ = false;
+    bool write_ = false;
+    UINT lockOffset_ = 0, lockSize_ = 0;
+    uint32_t generation_ = 0;
+};
+
+class VertexBuffer final : public IDirect3DVertexBuffer8 {
+  public:
+    static VertexBuffer* Create(Device* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                                HRESULT* result);
+    HRESULT QueryInterface(REFIID riid, void** object) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+    HRESULT GetDevice(IDirect3DDevice8** device) override;
+    DWORD SetPriority(DWORD priority) override;
+    DWORD GetPriority() override;
+    void PreLoad() override {}
+    D3DRESOURCETYPE GetType() override { return D3DRTYPE_VERTEXBUFFER; }
+    HRESULT Lock(UINT offsetToLock, UINT sizeToLock, BYTE** data, DWORD flags) override;
+    HRESULT Unlock() override;
+    HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override;
+
+    BufferStorage& storage() { return storage_; }
+
+  private:
+    VertexBuffer(Device* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
+    ~VertexBuffer();
+    ULONG references_ = 1;
+    DWORD fvf_;
+    BufferStorage storage_;
+};
+
+class IndexBuffer final : public IDirect3DIndexBuffer8 {
+  public:
+    static IndexBuffer* Create(Device* device, UINT length, DWORD usage, D3DFORMAT format,
+                               D3DPOOL pool, HRESULT* result);
+    HRESULT QueryInterface(REFIID riid, void** object) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+    HRESULT GetDevice(IDirect3DDevice8** device) override;
+    DWORD SetPriority(DWORD priority) override;
+    DWORD GetPriority() override;
+    void PreLoad() override {}
+    D3DRESOURCETYPE GetType() override { return D3DRTYPE_INDEXBUFFER; }
+    HRESULT Lock(UINT offsetToLock, UINT sizeToLock, BYTE** data, DWORD flags) override;
+    HRESULT Unlock() override;
+    HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) override;
+
+    BufferStorage& storage() { return storage_; }
+    UINT indexSize() const { return format_ == D3DFMT_INDEX32 ? 4 : 2; }
+    // The largest index among count indices from first (cached per content generation when the
+    // range is the whole buffer).
+    uint32_t MaxIndex(UINT first, UINT count);
+
+  private:
+    IndexBuffer(Device* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool);
+    ~IndexBuffer();
+    ULONG references_ = 1;
+    D3DFORMAT format_;
+    BufferStorage storage_;
+    uint32_t maxGeneration_ = 0xFFFFFFFFu;
+    uint32_t maxWhole_ = 0;
+};
+
+} // namespace d3d8
+} // namespace platform

@@ -1,0 +1,236 @@
+#include "d3d8/direct3d.h"
+
+#include "d3d8/device.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstdio>
+
+namespace platform {
+namespace d3d8 {
+
+namespace {
+
+bool IsBackBufferFormat(D3DFORMAT format) {
+    switch (format) {
+    case D3DFMT_A8R8G8B8:
+    case D3DFMT_X8R8G8B8:
+    case D3DFMT_R5G6B5:
+    case D3DFMT_X1R5G5B5:
+    case D3DFMT_A1R5G5B5:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool EnsureVideo() {
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "d3d8: no display: %s\n", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void RequestCoreContext(int samples) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#ifdef QUORVANE_GL_CHECKS
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_DEBUG_FLAG);
+#endif
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+}
+
+const GlLimits& ProbeGlLimits() {
+    static GlLimits limits{};
+    static bool probed = false;
+    if (probed)
+        return limits;
+    probed = true;
+    if (!EnsureVideo())
+        return limits;
+    SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
+    SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
+    RequestCoreContext(0);
+    SDL_Window* window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!window) {
+        std::fprintf(stderr, "d3d8: cannot probe OpenGL: %s\n", SDL_GetError());
+        return limits;
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (context) {
+        GLint value = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &value);
+        limits.maxTextureSize = static_cast<DWORD>(value);
+        glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &value);
+        limits.textureUnits = static_cast<DWORD>(value > 8 ? 8 : value);
+        glGetIntegerv(GL_MAX_SAMPLES, &value);
+        limits.maxSamples = static_cast<DWORD>(value);
+        limits.available = true;
+        SDL_GL_DeleteContext(context);
+    } else {
+        std::fprintf(stderr, "d3d8: no OpenGL 3.3 core context: %s\n", SDL_GetError());
+    }
+    SDL_DestroyWindow(window);
+    if (previousContext)
+        SDL_GL_MakeCurrent(previousWindow, previousContext);
+    return limits;
+}
+
+D3DCAPS8 MakeCaps(const GlLimits& limits) {
+    D3DCAPS8 caps{};
+    caps.DeviceType = D3DDEVTYPE_HAL;
+    caps.AdapterOrdinal = D3DADAPTER_DEFAULT;
+    caps.PresentationIntervals = D3DPRESENT_INTERVAL_ONE | D3DPRESENT_INTERVAL_IMMEDIATE;
+    caps.DevCaps = D3DDEVCAPS_HWTRANSFORMANDLIGHT | D3DDEVCAPS_HWRASTERIZATION |
+                   D3DDEVCAPS_DRAWPRIMITIVES2 | D3DDEVCAPS_DRAWPRIMITIVES2EX |
+                   D3DDEVCAPS_TEXTUREVIDEOMEMORY | D3DDEVCAPS_TLVERTEXVIDEOMEMORY |
+                   D3DDEVCAPS_EXECUTESYSTEMMEMORY;
+    caps.ZCmpCaps = caps.AlphaCmpCaps = 0xFF; // every comparison
+    caps.SrcBlendCaps = caps.DestBlendCaps = 0x1FFF;
+    caps.ShadeCaps = 0;
+    caps.TextureCaps = 0;
+    caps.TextureFilterCaps = 0;
+    caps.TextureAddressCaps = 0x0F; // wrap, mirror, clamp, border
+    caps.MaxTextureWidth = limits.maxTextureSize;
+    caps.MaxTextureHeight = limits.maxTextureSize;
+    caps.MaxTextureRepeat = 8192;
+    caps.MaxTextureAspectRatio = limits.maxTextureSize;
+    caps.MaxAnisotropy = 1;
+    caps.MaxVertexW = 1e10f;
+    caps.FVFCaps = 8; // texture coordinate sets
+    caps.MaxTextureBlendStages = 8;
+    caps.MaxSimultaneousTextures = limits.textureUnits;
+    caps.VertexProcessingCaps = D3DVTXPCAPS_TEXGEN | D3DVTXPCAPS_MATERIALSOURCE7 |
+                                D3DVTXPCAPS_DIRECTIONALLIGHTS | D3DVTXPCAPS_POSITIONALLIGHTS |
+                                D3DVTXPCAPS_LOCALVIEWER;
+    caps.MaxActiveLights = kMaxActiveLights;
+    caps.MaxPointSize = 1.0f;
+    caps.MaxPrimitiveCount = 0xFFFFF;
+    caps.MaxVertexIndex = 0xFFFFFF;
+    caps.MaxStreams = 1;
+    caps.MaxStreamStride = 255;
+    return caps;
+}
+
+Direct3D::Direct3D() {}
+
+HRESULT Direct3D::QueryInterface(REFIID, void** object) {
+    if (!object)
+        return E_POINTER;
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
+
+ULONG Direct3D::AddRef() {
+    return ++references_;
+}
+
+ULONG Direct3D::Release() {
+    const ULONG left = --references_;
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+HRESULT Direct3D::GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode) {
+    if (adapter != D3DADAPTER_DEFAULT || !mode || !EnsureVideo())
+        return D3DERR_INVALIDCALL;
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0)
+        return D3DERR_NOTAVAILABLE;
+    mode->Width = static_cast<UINT>(desktop.w);
+    mode->Height = static_cast<UINT>(desktop.h);
+    mode->RefreshRate = static_cast<UINT>(desktop.refresh_rate);
+    mode->Format = SDL_BITSPERPIXEL(desktop.format) >= 24 ? D3DFMT_X8R8G8B8 : D3DFMT_R5G6B5;
+    return D3D_OK;
+}
+
+// Windowed: the display format must be the desktop's and the back buffer any of the five
+// colour formats (each is rendered in an offscreen buffer and drawn into the window).
+// Full screen: the display keeps the desktop's depth, so the pairs accepted are
+//   display X8R8G8B8 with back buffer X8R8G8B8 or A8R8G8B8,
+//   display R5G6B5 with back buffer R5G6B5, display X1R5G5B5 with back buffer X1R5G5B5;
+// 16-bit back buffers are rendered at 16 bits and shown on the 32-bit display. A8R8G8B8 and
+// A1R5G5B5 are not display formats.
+HRESULT Direct3D::CheckDeviceType(UINT adapter, D3DDEVTYPE checkType, D3DFORMAT displayFormat,
+                                  D3DFORMAT backBufferFormat, BOOL windowed) {
+    if (adapter != D3DADAPTER_DEFAULT || checkType != D3DDEVTYPE_HAL)
+        return D3DERR_INVALIDCALL;
+    if (!ProbeGlLimits().available)
+        return D3DERR_NOTAVAILABLE;
+    if (windowed) {
+        D3DDISPLAYMODE mode;
+        if (FAILED(GetAdapterDisplayMode(adapter, &mode)) || mode.Format != displayFormat)
+            return D3DERR_NOTAVAILABLE;
+        return IsBackBufferFormat(backBufferFormat) ? D3D_OK : D3DERR_NOTAVAILABLE;
+    }
+    switch (displayFormat) {
+    case D3DFMT_X8R8G8B8:
+        return backBufferFormat == D3DFMT_X8R8G8B8 || backBufferFormat == D3DFMT_A8R8G8B8
+                   ? D3D_OK
+                   : D3DERR_NOTAVAILABLE;
+    case D3DFMT_R5G6B5:
+    case D3DFMT_X1R5G5B5:
+        return backBufferFormat == displayFormat ? D3D_OK : D3DERR_NOTAVAILABLE;
+    default:
+        return D3DERR_NOTAVAILABLE;
+    }
+}
+
+HRESULT Direct3D::CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE deviceType,
+                                             D3DFORMAT surfaceFormat, BOOL,
+                                             D3DMULTISAMPLE_TYPE multiSampleType) {
+    if (adapter != D3DADAPTER_DEFAULT || deviceType != D3DDEVTYPE_HAL)
+        return D3DERR_INVALIDCALL;
+    if (!IsBackBufferFormat(surfaceFormat) && surfaceFormat != D3DFMT_D16)
+        return D3DERR_NOTAVAILABLE;
+    if (multiSampleType == D3DMULTISAMPLE_NONE)
+        return D3D_OK;
+    if (multiSampleType != D3DMULTISAMPLE_2_SAMPLES && multiSampleType != D3DMULTISAMPLE_4_SAMPLES)
+        return D3DERR_NOTAVAILABLE;
+    const GlLimits& limits = ProbeGlLimits();
+    return limits.available && limits.maxSamples >= static_cast<DWORD>(multiSampleType)
+               ? D3D_OK
+               : D3DERR_NOTAVAILABLE;
+}
+
+HRESULT Direct3D::GetDeviceCaps(UINT adapter, D3DDEVTYPE deviceType, D3DCAPS8* caps) {
+    if (adapter != D3DADAPTER_DEFAULT || deviceType != D3DDEVTYPE_HAL || !caps)
+        return D3DERR_INVALIDCALL;
+    const GlLimits& limits = ProbeGlLimits();
+    if (!limits.available)
+        return D3DERR_NOTAVAILABLE;
+    *caps = MakeCaps(limits);
+    return D3D_OK;
+}
+
+HRESULT Direct3D::CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focusWindow,
+                               DWORD behaviorFlags, D3DPRESENT_PARAMETERS* parameters,
+                               IDirect3DDevice8** device) {
+    if (!device)
+        return D3DERR_INVALIDCALL;
+    *device = nullptr;
+    if (adapter != D3DADAPTER_DEFAULT || deviceType != D3DDEVTYPE_HAL || !parameters)
+        return D3DERR_INVALIDCALL;
+    return Device::Create(this, focusWindow, behaviorFlags, *parameters, device);
+}
+
+} // namespace d3d8
+} // namespace platform
+
+IDirect3D8* Direct3DCreate8(UINT sdkVersion) {
+    if (sdkVersion != D3D_SDK_VERSION)
+        return nullptr;
+    return new platform::d3d8::Direct3D();
+}

@@ -1,0 +1,39 @@
+// The std140 uniform block of the generated programs, mirrored byte for byte.
+#pragma once
+
+namespace platform {
+namespace d3d8 {
+
+struct FfpLight {
+    float diffuse[4];
+    float specular[4];
+    float ambient[4];
+    float position[4];    // camera space; w = range
+    float direction[4];   // camera space, normalised
+    float attenuation[4]; // a0, a1, a2
+    float spot[4];        // cos(theta/2), cos(phi/2), falloff
+};
+
+struct FfpUniforms {
+    float worldView[16];
+    float projection[16];
+    float normalMatrix[16];
+    float texture[8][16];
+    float materialDiffuse[4];
+    float materialAmbient[4];
+    float materialSpecular[4];
+    float materialEmissive[4];
+    float globalAmbient[4];
+    float textureFactor[4];
+    float viewport[4];    // x, y, width, height in pixels of the render target
+    float pixelOffset[4]; // clip-space shift to the pixel-centre convention; z = power, w = ref
+    FfpLight lights[8];
+};
+
+static_assert(sizeof(FfpUniforms) == 16 * 4 * 11 + 16 * 8 + 112 * 8, "std140 mirror");
+
+// The GLSL declaration matching FfpUniforms.
+extern const char* const kFfpUniformBlockGlsl;
+
+} // namespace d3d8
+} // namespace platform

@@ -1,0 +1,420 @@
+#include "d3d8/shader_gen.h"
+
+#include "d3d8/ffp_uniforms.h"
+
+#include <d3d8types.h>
+
+namespace platform {
+namespace d3d8 {
+
+const char* const kFfpUniformBlockGlsl = R"(
+struct Light {
+    vec4 diffuse; vec4 specular; vec4 ambient;
+    vec4 position; vec4 direction; vec4 attenuation; vec4 spot;
+};
+layout(std140) uniform Ffp {
+    mat4 uWorldView;
+    mat4 uProjection;
+    mat4 uNormalMatrix;
+    mat4 uTexture[8];
+    vec4 uMaterialDiffuse;
+    vec4 uMaterialAmbient;
+    vec4 uMaterialSpecular;
+    vec4 uMaterialEmissive;
+    vec4 uGlobalAmbient;
+    vec4 uTextureFactor;
+    vec4 uViewport;
+    vec4 uPixelOffset;
+    Light uLights[8];
+};
+)";
+
+namespace {
+
+int TexCoordSize(uint32_t fvf, int set) {
+    switch ((fvf >> (16 + set * 2)) & 3) {
+    case D3DFVF_TEXTUREFORMAT1:
+        return 1;
+    case D3DFVF_TEXTUREFORMAT3:
+        return 3;
+    case D3DFVF_TEXTUREFORMAT4:
+        return 4;
+    default:
+        return 2;
+    }
+}
+
+int TexCount(uint32_t fvf) {
+    return (fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
+}
+
+int ActiveStages(const FfpKey& key) {
+    int count = 0;
+    while (count < 8 && key.stages[count].colorOp != 0)
+        ++count;
+    return count;
+}
+
+std::string Str(int value) {
+    return std::to_string(value);
+}
+
+const char* SourceExpression(uint8_t source, const char* material) {
+    switch (static_cast<ColorSource>(source)) {
+    case ColorSource::kDiffuse:
+        return "aDiffuse";
+    case ColorSource::kSpecular:
+        return "aSpecular";
+    default:
+        return material;
+    }
+}
+
+// One light's contribution, accumulated into amb, dif and spe.
+std::string LightCode(const FfpKey& key, int slot) {
+    const std::string light = "uLights[" + Str(slot) + "]";
+    std::string code = "    {\n";
+    const int type = key.lightType[slot];
+    if (type == D3DLIGHT_DIRECTIONAL) {
+        code += "        vec3 L = -" + light + ".direction.xyz;\n        float att = 1.0;\n";
+    } else {
+        code += "        vec3 toLight = " + light + ".position.xyz - eye;\n";
+        code += "        float d = length(toLight);\n";
+        code += "        float att = 0.0;\n        vec3 L = vec3(0.0, 0.0, 1.0);\n";
+        code += "        if (d <= " + light + ".position.w) {\n";
+        code += "            L = d > 0.0 ? toLight / d : L;\n";
+        code += "            vec3 k = " + light + ".attenuation.xyz;\n";
+        code += "            float denom = k.x + k.y * d + k.z * d * d;\n";
+        code += "            att = denom > 0.0 ? 1.0 / denom : 1.0;\n";
+        if (type == D3DLIGHT_SPOT) {
+            code += "            float rho = dot(-L, " + light + ".direction.xyz);\n";
+            code += "            vec3 s = " + light + ".spot.xyz;\n";
+            code += "            if (rho <= s.y) att = 0.0;\n";
+            code += "            else if (rho <= s.x) att *= pow(clamp((rho - s.y) / "
+                    "max(s.x - s.y, 1e-6), 0.0, 1.0), s.z);\n";
+        }
+        code += "        }\n";
+    }
+    code += "        amb += " + light + ".ambient.rgb * att;\n";
+    code += "        float NdotL = dot(N, L);\n";
+    code += "        if (NdotL > 0.0 && att > 0.0) {\n";
+    code += "            dif += " + light + ".diffuse.rgb * (NdotL * att);\n";
+    if (key.specular) {
+        code += "            vec3 H = normalize(V + L);\n";
+        code += "            float NdotH = dot(N, H);\n";
+        code += "            if (NdotH > 0.0) spe += " + light +
+                ".specular.rgb * (att * (power == 0.0 ? 1.0 : pow(NdotH, power)));\n";
+    }
+    code += "        }\n    }\n";
+    return code;
+}
+
+// The vertex's coordinate set as a 4-vector: a 1 after the last given component, so that
+// the row after the used ones of a texture transform acts as its translation.
+std::string PaddedTexCoord(uint32_t fvf, int set) {
+    const std::string attribute = "aTexCoord" + Str(set);
+    switch (TexCoordSize(fvf, set)) {
+    case 1:
+        return "vec4(" + attribute + ".x, 1.0, 0.0, 0.0)";
+    case 3:
+        return "vec4(" + attribute + ".xyz, 1.0)";
+    case 4:
+        return attribute;
+    default:
+        return "vec4(" + attribute + ".xy, 1.0, 0.0)";
+    }
+}
+
+} // namespace
+
+std::string GenerateVertexShader(const FfpKey& key) {
+    const uint32_t fvf = key.fvf;
+    const int texCount = TexCount(fvf);
+    const int stages = ActiveStages(key);
+    const bool hasNormal = (fvf & D3DFVF_NORMAL) != 0;
+    const bool hasDiffuse = (fvf & D3DFVF_DIFFUSE) != 0;
+    const bool hasSpecular = (fvf & D3DFVF_SPECULAR) != 0;
+    const char* interpolation = key.flat ? "flat " : "";
+
+    std::string s = "#version 330 core\n";
+    s += kFfpUniformBlockGlsl;
+    s += "layout(location = 0) in vec4 aPosition;\n";
+    if (hasNormal)
+        s += "layout(location = 1) in vec3 aNormal;\n";
+    if (hasDiffuse)
+        s += "layout(location = 2) in vec4 aDiffuse;\n";
+    if (hasSpecular)
+        s += "layout(location = 3) in vec4 aSpecular;\n";
+    for (int set = 0; set < texCount; ++set)
+        s += "layout(location = " + Str(kAttribTexCoord0 + set) + ") in vec4 aTexCoord" + Str(set) +
+             ";\n";
+    s += std::string(interpolation) + "out vec4 vDiffuse;\n";
+    s += std::string(interpolation) + "out vec4 vSpecular;\n";
+    for (int stage = 0; stage < stages; ++stage)
+        if (key.stages[stage].hasTexture)
+            s += "out vec4 vTex" + Str(stage) + ";\n";
+    s += "void main() {\n";
+    if (key.transformed) {
+        s += "    float w = aPosition.w != 0.0 ? 1.0 / aPosition.w : 1.0;\n";
+        s += "    vec2 ndc = vec2((aPosition.x + 0.5 - uViewport.x) / uViewport.z * 2.0 - 1.0,\n";
+        s += "                    1.0 - (aPosition.y + 0.5 - uViewport.y) / uViewport.w * 2.0);\n";
+        s += "    gl_Position = vec4(ndc * w, (aPosition.z * 2.0 - 1.0) * w, w);\n";
+        s += "    vec3 eye = vec3(0.0);\n    vec3 N = vec3(0.0);\n";
+    } else {
+        s += "    vec4 eye4 = uWorldView * vec4(aPosition.xyz, 1.0);\n";
+        s += "    vec3 eye = eye4.xyz;\n";
+        s += "    vec4 clip = uProjection * eye4;\n";
+        s += "    clip.xy += uPixelOffset.xy * clip.w;\n";
+        s += "    clip.z = clip.z * 2.0 - clip.w;\n";
+        s += "    gl_Position = clip;\n";
+        if (hasNormal) {
+            s += "    vec3 N = mat3(uNormalMatrix) * aNormal;\n";
+            if (key.normalize)
+                s += "    N = length(N) > 0.0 ? normalize(N) : N;\n";
+        } else {
+            s += "    vec3 N = vec3(0.0);\n";
+        }
+    }
+
+    if (key.lighting) {
+        s += std::string("    vec4 md = ") +
+             SourceExpression(key.diffuseSource, "uMaterialDiffuse") + ";\n";
+        s += std::string("    vec4 ma = ") +
+             SourceExpression(key.ambientSource, "uMaterialAmbient") + ";\n";
+        s += std::string("    vec4 ms = ") +
+             SourceExpression(key.specularSource, "uMaterialSpecular") + ";\n";
+        s += std::string("    vec4 me = ") +
+             SourceExpression(key.emissiveSource, "uMaterialEmissive") + ";\n";
+        s += "    float power = uPixelOffset.z;\n";
+        s += key.localViewer ? "    vec3 V = length(eye) > 0.0 ? normalize(-eye) : vec3(0.0, 0.0, "
+                               "-1.0);\n"
+                             : "    vec3 V = vec3(0.0, 0.0, -1.0);\n";
+        s += "    vec3 amb = vec3(0.0);\n    vec3 dif = vec3(0.0);\n    vec3 spe = vec3(0.0);\n";
+        for (int slot = 0; slot < key.lightCount; ++slot)
+            s += LightCode(key, slot);
+        s += "    vDiffuse = vec4(clamp(me.rgb + ma.rgb * (uGlobalAmbient.rgb + amb) + md.rgb * "
+             "dif, 0.0, 1.0), clamp(md.a, 0.0, 1.0));\n";
+        s += "    vSpecular = vec4(clamp(ms.rgb * spe, 0.0, 1.0), 0.0);\n";
+    } else {
+        s += hasDiffuse ? "    vDiffuse = aDiffuse;\n" : "    vDiffuse = vec4(1.0);\n";
+        s += hasSpecular ? "    vSpecular = aSpecular;\n" : "    vSpecular = vec4(0.0);\n";
+    }
+
+    for (int stage = 0; stage < stages; ++stage) {
+        const StageKey& st = key.stages[stage];
+        if (!st.hasTexture)
+            continue;
+        const std::string out = "vTex" + Str(stage);
+        std::string source;
+        switch (static_cast<TexGen>(st.coordGen)) {
+        case TexGen::kNormal:
+            source = "vec4(N, 1.0)";
+            break;
+        case TexGen::kPosition:
+            source = "vec4(eye, 1.0)";
+            break;
+        case TexGen::kReflection:
+            s += "    vec3 I" + Str(stage) +
+                 " = length(eye) > 0.0 ? normalize(eye) : vec3(0.0, 0.0, 1.0);\n";
+            source = "vec4(reflect(I" + Str(stage) + ", N), 1.0)";
+            break;
+        default:
+            source = st.coordSet < texCount ? PaddedTexCoord(fvf, st.coordSet) : "vec4(0.0)";
+            break;
+        }
+        if (st.transformCount > 0) {
+            s += "    vec4 t" + Str(stage) + " = uTexture[" + Str(stage) + "] * " + source + ";\n";
+            const int count = st.transformCount;
+            if (st.projected && count > 1) {
+                const char* last = count == 2 ? "y" : count == 3 ? "z" : "w";
+                s += "    " + out + " = vec4(t" + Str(stage) + ".xy / t" + Str(stage) + "." + last +
+                     ", 0.0, 1.0);\n";
+            } else if (count == 1) {
+                s += "    " + out + " = vec4(t" + Str(stage) + ".x, 0.0, 0.0, 1.0);\n";
+            } else {
+                s += "    " + out + " = t" + Str(stage) + ";\n";
+            }
+        } else {
+            s += "    " + out + " = " + source + ";\n";
+        }
+    }
+    s += "}\n";
+    return s;
+}
+
+namespace {
+
+bool ReadsTexture(uint8_t op, const uint8_t* args) {
+    auto is = [](uint8_t arg) { return (arg & D3DTA_SELECTMASK) == D3DTA_TEXTURE; };
+    switch (op) {
+    case D3DTOP_SELECTARG1:
+        return is(args[1]);
+    case D3DTOP_SELECTARG2:
+        return is(args[2]);
+    case D3DTOP_BLENDTEXTUREALPHA:
+    case D3DTOP_BLENDTEXTUREALPHAPM:
+        return true;
+    case D3DTOP_MULTIPLYADD:
+    case D3DTOP_LERP:
+        return is(args[0]) || is(args[1]) || is(args[2]);
+    default:
+        return is(args[1]) || is(args[2]);
+    }
+}
+
+std::string Argument(uint8_t arg, int stage, bool alpha) {
+    std::string base;
+    switch (arg & D3DTA_SELECTMASK) {
+    case D3DTA_DIFFUSE:
+        base = "vDiffuse";
+        break;
+    case D3DTA_TEXTURE:
+        base = "tex" + Str(stage);
+        break;
+    case D3DTA_TFACTOR:
+        base = "uTextureFactor";
+        break;
+    case D3DTA_SPECULAR:
+        base = "vSpecular";
+        break;
+    case D3DTA_TEMP:
+        base = "temp";
+        break;
+    default:
+        base = "current";
+        break;
+    }
+    if ((arg & D3DTA_ALPHAREPLICATE) && !alpha)
+        base = "vec4(" + base + ".a)";
+    if (arg & D3DTA_COMPLEMENT)
+        base = "(vec4(1.0) - " + base + ")";
+    return base;
+}
+
+// The operation on vec4 arguments a0, a1, a2; the caller keeps .rgb or .a.
+std::string Operation(uint8_t op, int stage) {
+    const std::string tex = "tex" + Str(stage);
+    switch (op) {
+    case D3DTOP_SELECTARG1:
+        return "a1";
+    case D3DTOP_SELECTARG2:
+        return "a2";
+    case D3DTOP_MODULATE:
+        return "a1 * a2";
+    case D3DTOP_MODULATE2X:
+        return "a1 * a2 * 2.0";
+    case D3DTOP_MODULATE4X:
+        return "a1 * a2 * 4.0";
+    case D3DTOP_ADD:
+        return "a1 + a2";
+    case D3DTOP_ADDSIGNED:
+        return "a1 + a2 - vec4(0.5)";
+    case D3DTOP_ADDSIGNED2X:
+        return "(a1 + a2 - vec4(0.5)) * 2.0";
+    case D3DTOP_SUBTRACT:
+        return "a1 - a2";
+    case D3DTOP_ADDSMOOTH:
+        return "a1 + a2 - a1 * a2";
+    case D3DTOP_BLENDDIFFUSEALPHA:
+        return "mix(a2, a1, vDiffuse.a)";
+    case D3DTOP_BLENDTEXTUREALPHA:
+        return "mix(a2, a1, " + tex + ".a)";
+    case D3DTOP_BLENDFACTORALPHA:
+        return "mix(a2, a1, uTextureFactor.a)";
+    case D3DTOP_BLENDTEXTUREALPHAPM:
+        return "a1 + a2 * (1.0 - " + tex + ".a)";
+    case D3DTOP_BLENDCURRENTALPHA:
+        return "mix(a2, a1, current.a)";
+    case D3DTOP_MODULATEALPHA_ADDCOLOR:
+        return "vec4(a1.rgb + a1.a * a2.rgb, a1.a)";
+    case D3DTOP_MODULATECOLOR_ADDALPHA:
+        return "vec4(a1.rgb * a2.rgb + vec3(a1.a), a1.a)";
+    case D3DTOP_MODULATEINVALPHA_ADDCOLOR:
+        return "vec4((1.0 - a1.a) * a2.rgb + a1.rgb, a1.a)";
+    case D3DTOP_MODULATEINVCOLOR_ADDALPHA:
+        return "vec4((vec3(1.0) - a1.rgb) * a2.rgb + vec3(a1.a), a1.a)";
+    case D3DTOP_DOTPRODUCT3:
+        return "vec4(clamp(dot((a1.rgb - 0.5) * 2.0, (a2.rgb - 0.5) * 2.0), 0.0, 1.0))";
+    case D3DTOP_MULTIPLYADD:
+        return "a0 + a1 * a2";
+    case D3DTOP_LERP:
+        return "mix(a2, a1, a0)";
+    default: // premodulate and bump mapping are not emulated: the stage passes its input on
+        return "current";
+    }
+}
+
+std::string CompareExpression(uint8_t function) {
+    switch (function) {
+    case D3DCMP_NEVER:
+        return "false";
+    case D3DCMP_LESS:
+        return "alpha8 < uPixelOffset.w";
+    case D3DCMP_EQUAL:
+        return "alpha8 == uPixelOffset.w";
+    case D3DCMP_LESSEQUAL:
+        return "alpha8 <= uPixelOffset.w";
+    case D3DCMP_GREATER:
+        return "alpha8 > uPixelOffset.w";
+    case D3DCMP_NOTEQUAL:
+        return "alpha8 != uPixelOffset.w";
+    case D3DCMP_GREATEREQUAL:
+        return "alpha8 >= uPixelOffset.w";
+    default:
+        return "true";
+    }
+}
+
+} // namespace
+
+std::string GenerateFragmentShader(const FfpKey& key) {
+    const int stages = ActiveStages(key);
+    const char* interpolation = key.flat ? "flat " : "";
+    std::string s = "#version 330 core\n";
+    s += kFfpUniformBlockGlsl;
+    s += std::string(interpolation) + "in vec4 vDiffuse;\n";
+    s += std::string(interpolation) + "in vec4 vSpecular;\n";
+    for (int stage = 0; stage < stages; ++stage)
+        if (key.stages[stage].hasTexture)
+            s += "in vec4 vTex" + Str(stage) + ";\nuniform sampler2D uSampler" + Str(stage) + ";\n";
+    s += "out vec4 fragColor;\n";
+    s += "void main() {\n";
+    s += "    vec4 current = vDiffuse;\n    vec4 temp = vec4(0.0);\n";
+    s += "    vec4 a0, a1, a2, r;\n";
+    for (int stage = 0; stage < stages; ++stage) {
+        const StageKey& st = key.stages[stage];
+        const std::string n = Str(stage);
+        const std::string target = st.resultTemp ? "temp" : "current";
+        s += "    // stage " + n + "\n";
+        if (st.hasTexture)
+            s += "    vec4 tex" + n + " = texture(uSampler" + n + ", vTex" + n + ".xy);\n";
+        s += "    vec3 color" + n + " = current.rgb;\n    float alpha" + n + " = current.a;\n";
+        if (st.hasTexture || !ReadsTexture(st.colorOp, st.colorArg)) {
+            s += "    a0 = " + Argument(st.colorArg[0], stage, false) + ";\n";
+            s += "    a1 = " + Argument(st.colorArg[1], stage, false) + ";\n";
+            s += "    a2 = " + Argument(st.colorArg[2], stage, false) + ";\n";
+            s += "    r = " + Operation(st.colorOp, stage) + ";\n";
+            s += "    color" + n + " = r.rgb;\n";
+        }
+        if (st.alphaOp != D3DTOP_DISABLE &&
+            (st.hasTexture || !ReadsTexture(st.alphaOp, st.alphaArg))) {
+            s += "    a0 = " + Argument(st.alphaArg[0], stage, true) + ";\n";
+            s += "    a1 = " + Argument(st.alphaArg[1], stage, true) + ";\n";
+            s += "    a2 = " + Argument(st.alphaArg[2], stage, true) + ";\n";
+            s += "    r = " + Operation(st.alphaOp, stage) + ";\n";
+            s += "    alpha" + n + " = r.a;\n";
+        }
+        s += "    " + target + " = clamp(vec4(color" + n + ", alpha" + n + "), 0.0, 1.0);\n";
+    }
+    if (key.specular)
+        s += "    current.rgb = clamp(current.rgb + vSpecular.rgb, 0.0, 1.0);\n";
+    if (key.alphaFunc != 0) {
+        s += "    float alpha8 = floor(current.a * 255.0 + 0.5);\n";
+        s += "    if (!(" + CompareExpression(key.alphaFunc) + ")) discard;\n";
+    }
+    s += "    fragColor = current;\n}\n";
+    return s;
+}
+
+} // namespace d3d8
+} // namespace platform

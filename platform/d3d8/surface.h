@@ -1,0 +1,34 @@
+// The back buffer as a surface, for read-back: LockRect reads what has been drawn so far.
+#pragma once
+
+#include <d3d8.h>
+
+#include <vector>
+
+namespace platform {
+namespace d3d8 {
+
+class Device;
+
+class BackBufferSurface final : public IDirect3DSurface8 {
+  public:
+    explicit BackBufferSurface(Device* device);
+
+    HRESULT QueryInterface(REFIID riid, void** object) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+    HRESULT GetDevice(IDirect3DDevice8** device) override;
+    HRESULT GetDesc(D3DSURFACE_DESC* desc) override;
+    HRESULT LockRect(D3DLOCKED_RECT* lockedRect, const RECT* rect, DWORD flags) override;
+    HRESULT UnlockRect() override;
+
+  private:
+    ~BackBufferSurface();
+    ULONG references_ = 1;
+    Device* device_;
+    std::vector<DWORD> pixels_;
+    bool locked_ = false;
+};
+
+} // namespace d3d8
+} // namespace platform

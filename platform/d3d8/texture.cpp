@@ -1,0 +1,180 @@
+#include "d3d8/texture.h"
+
+#include "d3d8/device.h"
+#include "d3d8/gl_debug.h"
+
+#include <cstring>
+
+namespace platform {
+namespace d3d8 {
+
+Texture* Texture::Create(Device* device, UINT width, UINT height, UINT levels, DWORD usage,
+                         D3DFORMAT format, D3DPOOL pool, HRESULT* result) {
+    GlFormat gl;
+    const DWORD maxSize = device->caps().MaxTextureWidth;
+    if (width == 0 || height == 0 || width > maxSize || height > maxSize ||
+        !LookupFormat(format, &gl) ||
+        (pool != D3DPOOL_DEFAULT && pool != D3DPOOL_MANAGED && pool != D3DPOOL_SYSTEMMEM)) {
+        *result = D3DERR_INVALIDCALL;
+        return nullptr;
+    }
+    UINT fullChain = 1;
+    for (UINT size = width > height ? width : height; size > 1; size >>= 1)
+        ++fullChain;
+    if (levels == 0 || levels > fullChain)
+        levels = fullChain;
+
+    Texture* texture = new Texture(device, format, gl, usage, pool);
+    for (UINT level = 0; level < levels; ++level) {
+        Level entry;
+        entry.width = width >> level ? width >> level : 1;
+        entry.height = height >> level ? height >> level : 1;
+        entry.pitch = entry.width * gl.bytesPerTexel;
+        entry.texels.assign(static_cast<size_t>(entry.pitch) * entry.height, 0);
+        entry.locked = false;
+        texture->levels_.push_back(std::move(entry));
+    }
+
+    device->MakeCurrent();
+    glGenTextures(1, &texture->texture_);
+    device->gl().BindTexture(0, texture->texture_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels - 1));
+    if (gl.opaque)
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (UINT level = 0; level < levels; ++level) {
+        const Level& entry = texture->levels_[level];
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level),
+                     static_cast<GLint>(gl.internalFormat), static_cast<GLsizei>(entry.width),
+                     static_cast<GLsizei>(entry.height), 0, gl.format, gl.type,
+                     entry.texels.data());
+    }
+    QV_GL_CHECK("CreateTexture");
+    *result = D3D_OK;
+    return texture;
+}
+
+Texture::Texture(Device* device, D3DFORMAT format, const GlFormat& gl, DWORD usage, D3DPOOL pool)
+    : device_(device), format_(format), gl_(gl), usage_(usage), pool_(pool) {
+    device_->AddRef();
+}
+
+Texture::~Texture() {
+    device_->MakeCurrent();
+    device_->Forget(this);
+    if (texture_) {
+        glDeleteTextures(1, &texture_);
+        device_->gl().ForgetTexture(texture_); // the name may be reused
+    }
+    device_->Release();
+}
+
+HRESULT Texture::QueryInterface(REFIID, void** object) {
+    if (!object)
+        return E_POINTER;
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
+
+ULONG Texture::AddRef() {
+    return ++references_;
+}
+
+ULONG Texture::Release() {
+    const ULONG left = --references_;
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+HRESULT Texture::GetDevice(IDirect3DDevice8** device) {
+    if (!device)
+        return D3DERR_INVALIDCALL;
+    device_->AddRef();
+    *device = device_;
+    return D3D_OK;
+}
+
+DWORD Texture::SetPriority(DWORD priority) {
+    const DWORD old = priority_;
+    priority_ = priority;
+    return old;
+}
+
+DWORD Texture::GetPriority() {
+    return priority_;
+}
+void Texture::PreLoad() {}
+
+DWORD Texture::SetLOD(DWORD lod) {
+    const DWORD old = lod_;
+    lod_ = lod;
+    return old;
+}
+
+DWORD Texture::GetLOD() {
+    return lod_;
+}
+
+HRESULT Texture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) {
+    if (!desc || level >= levels_.size())
+        return D3DERR_INVALIDCALL;
+    const Level& entry = levels_[level];
+    desc->Format = format_;
+    desc->Type = D3DRTYPE_SURFACE;
+    desc->Usage = usage_;
+    desc->Pool = pool_;
+    desc->Size = entry.pitch * entry.height;
+    desc->MultiSampleType = D3DMULTISAMPLE_NONE;
+    desc->Width = entry.width;
+    desc->Height = entry.height;
+    return D3D_OK;
+}
+
+HRESULT Texture::LockRect(UINT level, D3DLOCKED_RECT* lockedRect, const RECT* rect, DWORD flags) {
+    if (!lockedRect || level >= levels_.size())
+        return D3DERR_INVALIDCALL;
+    Level& entry = levels_[level];
+    if (entry.locked)
+        return D3DERR_INVALIDCALL;
+    size_t offset = 0;
+    if (rect) {
+        if (rect->left < 0 || rect->top < 0 || rect->left >= rect->right ||
+            rect->top >= rect->bottom || static_cast<UINT>(rect->right) > entry.width ||
+            static_cast<UINT>(rect->bottom) > entry.height)
+            return D3DERR_INVALIDCALL;
+        offset = static_cast<size_t>(rect->top) * entry.pitch +
+                 static_cast<size_t>(rect->left) * gl_.bytesPerTexel;
+    }
+    entry.locked = true;
+    if (!(flags & D3DLOCK_READONLY))
+        dirtyLevels_ |= 1u << level;
+    lockedRect->Pitch = static_cast<INT>(entry.pitch);
+    lockedRect->pBits = entry.texels.data() + offset;
+    return D3D_OK;
+}
+
+HRESULT Texture::UnlockRect(UINT level) {
+    if (level >= levels_.size() || !levels_[level].locked)
+        return D3DERR_INVALIDCALL;
+    levels_[level].locked = false;
+    return D3D_OK;
+}
+
+void Texture::Upload() {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (size_t level = 0; level < levels_.size(); ++level) {
+        const uint32_t bit = 1u << level;
+        if (!(dirtyLevels_ & bit) || levels_[level].locked)
+            continue;
+        const Level& entry = levels_[level];
+        glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0,
+                        static_cast<GLsizei>(entry.width), static_cast<GLsizei>(entry.height),
+                        gl_.format, gl_.type, entry.texels.data());
+        dirtyLevels_ &= ~bit;
+    }
+}
+
+} // namespace d3d8
+} // namespace platform

@@ -1,0 +1,67 @@
+// A 2D texture: a system-memory copy of every level that LockRect edits; UnlockRect marks the
+// level dirty and the upload happens before the next draw that samples it.
+#pragma once
+
+#include "d3d8/formats.h"
+
+#include <d3d8.h>
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+namespace d3d8 {
+
+class Device;
+
+class Texture final : public IDirect3DTexture8 {
+  public:
+    // Null with *result set when the arguments are not acceptable.
+    static Texture* Create(Device* device, UINT width, UINT height, UINT levels, DWORD usage,
+                           D3DFORMAT format, D3DPOOL pool, HRESULT* result);
+
+    HRESULT QueryInterface(REFIID riid, void** object) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+    HRESULT GetDevice(IDirect3DDevice8** device) override;
+    DWORD SetPriority(DWORD priority) override;
+    DWORD GetPriority() override;
+    void PreLoad() override;
+    D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
+    DWORD SetLOD(DWORD lod) override;
+    DWORD GetLOD() override;
+    DWORD GetLevelCount() override { return static_cast<DWORD>(levels_.size()); }
+    HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override;
+    HRESULT LockRect(UINT level, D3DLOCKED_RECT* lockedRect, const RECT* rect,
+                     DWORD flags) override;
+    HRESULT UnlockRect(UINT level) override;
+
+    // Uploads the dirty levels (the texture is bound on the active unit by the caller's GlState).
+    void Upload();
+    bool dirty() const { return dirtyLevels_ != 0; }
+    GLuint name() const { return texture_; }
+
+  private:
+    struct Level {
+        UINT width, height, pitch;
+        std::vector<uint8_t> texels;
+        bool locked;
+    };
+    Texture(Device* device, D3DFORMAT format, const GlFormat& gl, DWORD usage, D3DPOOL pool);
+    ~Texture();
+
+    ULONG references_ = 1;
+    Device* device_;
+    D3DFORMAT format_;
+    GlFormat gl_;
+    DWORD usage_;
+    D3DPOOL pool_;
+    DWORD priority_ = 0, lod_ = 0;
+    std::vector<Level> levels_;
+    uint32_t dirtyLevels_ = 0;
+    GLuint texture_ = 0;
+};
+
+} // namespace d3d8
+} // namespace platform
