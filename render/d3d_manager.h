@@ -20,4 +20,13 @@ class D3DManager {
     int width;
     int height;
     int colorDepth;
+
+    // How D3DInitialize makes the Direct3D object: Direct3DCreate8 unless a test puts an
+    // adapter of its own choosing here.
+    IDirect3D8* (*createDirect3D)(UINT sdkVersion);
+
+  private:
+    void TestMultisample(D3DPRESENT_PARAMETERS& parameters, D3DFORMAT surfaceFormat,
+                         BOOL windowedTest);
+    void SetDefaultState();
 };
