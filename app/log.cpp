@@ -8,7 +8,8 @@ int Log::OpenLog(const char* name) {
 }
 
 void Log::WriteLog(const char* message) {
-    *this << message;
+    if (message) // Inserting a null text would set the failure flag for good.
+        *this << message;
     flush();
 }
 

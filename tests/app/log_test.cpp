@@ -1,0 +1,141 @@
+// The log: truncation, no directories created, dropped writes, flushing and number chains.
+#include "app/log.h"
+
+#include <climits>
+
+#include <sys/stat.h>
+
+#include "temp_dir.h"
+
+namespace {
+
+class LogTest : public testing::Test {
+  protected:
+    std::string LogPath() const { return dir.Path("logfile.log"); }
+    std::string Bytes() const { return dir.Read("logfile.log"); }
+
+    TempDir dir;
+    Log log; // A log of the test's own, in the state of the global one before the entry point.
+};
+
+TEST_F(LogTest, OpenCreatesTheFileAndReportsSuccess) {
+    EXPECT_EQ(0, log.OpenLog(LogPath().c_str()));
+    EXPECT_TRUE(dir.Exists("logfile.log"));
+    EXPECT_EQ("", Bytes());
+}
+
+TEST_F(LogTest, OpenTruncatesTheLogOfTheLastRun) {
+    dir.Write("logfile.log", "----- Logfile Created -----\nthe last run\n");
+    ASSERT_EQ(0, log.OpenLog(LogPath().c_str()));
+    EXPECT_EQ("", Bytes());
+    log.WriteLog("----- Logfile Created -----\n");
+    log.CloseLog();
+    EXPECT_EQ("----- Logfile Created -----\n", Bytes());
+}
+
+TEST_F(LogTest, OpenFailsWithoutItsDirectoryAndCreatesNothing) {
+    const std::string path = dir.Path("log//logfile.log");
+    EXPECT_EQ(1, log.OpenLog(path.c_str()));
+    EXPECT_FALSE(dir.Exists("log"));
+    EXPECT_TRUE(log.fail());
+    log.WriteLog("dropped\n"); // No effect, no crash.
+    EXPECT_FALSE(dir.Exists("log"));
+}
+
+TEST_F(LogTest, OpenTakesTheSystemsDoubledSlashes) {
+    ASSERT_EQ(0, mkdir(dir.Path("log").c_str(), 0755));
+    EXPECT_EQ(0, log.OpenLog(dir.Path("log//logfile.log").c_str()));
+    log.WriteLog("line\n");
+    EXPECT_EQ("line\n", dir.Read("log/logfile.log"));
+}
+
+TEST_F(LogTest, WritesBeforeTheOpenAreDropped) {
+    log.WriteLog("before the open\n");
+    log << "a chain before the open " << 1 << "\n";
+    ASSERT_EQ(0, log.OpenLog(LogPath().c_str()));
+    log.WriteLog("----- Logfile Created -----\n");
+    EXPECT_EQ("----- Logfile Created -----\n", Bytes());
+}
+
+TEST_F(LogTest, WritesAfterTheCloseAreDropped) {
+    ASSERT_EQ(0, log.OpenLog(LogPath().c_str()));
+    log.WriteLog("----- Program Successful -----\n");
+    log.CloseLog();
+    log.WriteLog("D3D Shutdown called. \n");
+    log << "a chain after the close " << 2 << "\n";
+    log.WriteLog("DI - ShutdownDirectInput() called.\n");
+    EXPECT_EQ("----- Program Successful -----\n", Bytes());
+}
+
+TEST_F(LogTest, EveryWriteLogIsInTheFileWhenItReturns) {
+    ASSERT_EQ(0, log.OpenLog(LogPath().c_str()));
+    log.WriteLog("ENG - Configuration file succesfully opened\n");
+    EXPECT_EQ("ENG - Configuration file succesfully opened\n", Bytes());
+    log.WriteLog("ENG - Configuration file is of correct type\n");
+    EXPECT_EQ("ENG - Configuration file succesfully opened\n"
+              "ENG - Configuration file is of correct type\n",
+              Bytes());
+}
+
+TEST_F(LogTest, MessagesAreWrittenUnchanged) {
+    ASSERT_EQ(0, log.OpenLog(LogPath().c_str()));
+    log.WriteLog("D3D Shutdown called. ");
+    log.WriteLog("\n");
+    log.WriteLog("");
+    log.WriteLog("no line end");
+    EXPECT_EQ("D3D Shutdown called. \nno line end", Bytes());
+}
+
+TEST_F(LogTest, ANumberChainWaitsForTheNextWriteLogAndLandsFirst) {
+    ASSERT_EQ(0, log.OpenLog(LogPath().c_str()));
+    log.WriteLog("ENG - Configuration file is of correct type\n");
+    log << "ENG - Resolution set to " << 800 << "x" << 600 << "\n";
+    EXPECT_EQ("ENG - Configuration file is of correct type\n", Bytes()) << "a chain flushed";
+    log.WriteLog("ENG - Configuration file closed\n");
+    EXPECT_EQ("ENG - Configuration file is of correct type\n"
+              "ENG - Resolution set to 800x600\n"
+              "ENG - Configuration file closed\n",
+              Bytes());
+}
+
+TEST_F(LogTest, CloseFlushesAChain) {
+    ASSERT_EQ(0, log.OpenLog(LogPath().c_str()));
+    log << "ENG - ShowFPS set to " << 1 << "\n";
+    log.CloseLog();
+    EXPECT_EQ("ENG - ShowFPS set to 1\n", Bytes());
+}
+
+TEST_F(LogTest, IntegersAreDecimalWithAMinusSignAndNoFill) {
+    ASSERT_EQ(0, log.OpenLog(LogPath().c_str()));
+    log << "ENG - Resolution set to " << -1 << "x" << 600 << "\n";
+    log << "min " << INT_MIN << " max " << INT_MAX << " zero " << 0 << "\n";
+    log.WriteLog("");
+    EXPECT_EQ("ENG - Resolution set to -1x600\nmin -2147483648 max 2147483647 zero 0\n", Bytes());
+}
+
+TEST_F(LogTest, CloseWithoutOpenIsHarmless) {
+    log.CloseLog();
+    EXPECT_EQ(0, log.OpenLog(LogPath().c_str()));
+    log.WriteLog("after\n");
+    log.CloseLog();
+    log.CloseLog();
+    EXPECT_EQ("after\n", Bytes());
+}
+
+TEST_F(LogTest, ANullMessageIsIgnored) {
+    ASSERT_EQ(0, log.OpenLog(LogPath().c_str()));
+    log.WriteLog(nullptr);
+    log.WriteLog("still written\n");
+    EXPECT_EQ("still written\n", Bytes());
+}
+
+TEST(GlobalLog, TheFreeWriteLogWritesToTheGlobalLog) {
+    TempDir dir;
+    const std::string path = dir.Path("logfile.log");
+    ASSERT_EQ(0, logfile.OpenLog(path.c_str()));
+    WriteLog("MAIN - engine.ReadConfigurationFile() successful.\n");
+    EXPECT_EQ("MAIN - engine.ReadConfigurationFile() successful.\n", dir.Read("logfile.log"));
+    logfile.CloseLog();
+}
+
+} // namespace
