@@ -1,12 +1,22 @@
 // DirectInput 8 of the platform layer: the system keyboard and mouse, polled, over SDL2.
 //
-// Offers: DirectInput8Create, IDirectInput8A::CreateDevice (GUID_SysKeyboard, GUID_SysMouse),
-// IDirectInputDevice8A SetDataFormat (c_dfDIKeyboard, c_dfDIMouse, c_dfDIMouse2),
-// SetCooperativeLevel, Acquire, Unacquire, GetDeviceState; the DIK_ key codes (PC set-1 scan
-// codes, 0x80 added for extended keys) mapped from key positions, so W, A, S, D are the same
-// keys on any layout; relative mouse motion summed from every motion event since the previous
-// read. Foreground cooperation: reads fail while the window lacks the keyboard focus.
-// Does not offer: joysticks, buffered data, force feedback, exclusive mode, action mapping.
+// Offers: DirectInput8Create (version 0x0800, IID_IDirectInput8A), IDirectInput8A::CreateDevice
+// (GUID_SysKeyboard, GUID_SysMouse), IDirectInputDevice8A SetDataFormat (c_dfDIKeyboard for the
+// keyboard; c_dfDIMouse or c_dfDIMouse2 for the mouse), SetCooperativeLevel (non-exclusive,
+// foreground or background), Acquire, Unacquire, GetDeviceState, Release.
+// - Keyboard: the 256-byte key array by DIK_ code (PC set-1 scan codes, 0x80 added for extended
+//   keys), 0x80 while a key is down, from SDL's key state by position, so W, A, S, D are the
+//   same keys on any layout. SDL releases every key when the focus goes; when it returns, only
+//   modifiers still held show at once, other keys still held once the server repeats them.
+// - Mouse: lX, lY the motion since the previous read, summed from every SDL motion event (an
+//   event watch sees each one as it is queued, whoever takes it out); lZ the wheel, 120 a notch;
+//   up to eight buttons (left, right, middle, X1, X2, ...). The cursor is neither hidden nor
+//   grabbed. Motion made while the device is not acquired is not reported.
+// - Foreground cooperation follows the window's keyboard focus: when it goes, the next read
+//   answers DIERR_INPUTLOST and later ones DIERR_NOTACQUIRED (as after Unacquire); Acquire
+//   answers DIERR_OTHERAPPHASPRIO until the focus is back.
+// Does not offer: exclusive mode, joysticks, buffered data, force feedback, action mapping,
+// device enumeration, object properties.
 #pragma once
 
 #include "windef.h"
