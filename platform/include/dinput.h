@@ -113,8 +113,7 @@ struct IDirectInputDevice8A : public IUnknown {
 };
 
 struct IDirectInput8A : public IUnknown {
-    virtual HRESULT CreateDevice(REFGUID guid, IDirectInputDevice8A** device,
-                                 LPUNKNOWN outer) = 0;
+    virtual HRESULT CreateDevice(REFGUID guid, IDirectInputDevice8A** device, LPUNKNOWN outer) = 0;
 };
 
 HRESULT DirectInput8Create(HINSTANCE instance, DWORD version, REFIID riid, LPVOID* out,
