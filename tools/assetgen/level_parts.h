@@ -1,0 +1,44 @@
+// The courtyard level, built in parts that share one model and its materials.
+#pragma once
+
+#include "model_file.h"
+#include "shapes.h"
+
+namespace assetgen {
+
+struct LevelMaterials {
+    int paving, brick, ashlar, marble, wood, bronze, inlay, embers;
+};
+
+// World units per texture repeat for each material.
+struct Texel {
+    static constexpr double kPaving = 4.0;
+    static constexpr double kBrick = 2.0;
+    static constexpr double kAshlar = 3.0;
+    static constexpr double kMarble = 2.0;
+    static constexpr double kWood = 2.0;
+    static constexpr double kInlay = 1.5;
+};
+
+struct Level {
+    ModelFile model;
+    LevelMaterials mat;
+    Mesh& Of(int material) { return model.MeshFor(material); }
+};
+
+// The courtyard floor: fine rings around the brazier (its light reaches only 1.5 units
+// across the floor and is computed per vertex), a one-unit grid elsewhere.
+void BuildFloor(Level& level);
+// Outer walls with their coping and the gate in the north wall.
+void BuildWalls(Level& level);
+// The north terrace with its stairs, the south dais and the two colonnades.
+void BuildTerraces(Level& level);
+void BuildColonnades(Level& level);
+// The stone brazier at the origin, its bronze bowl and the embers under the flame.
+void BuildBrazier(Level& level);
+// Glowing strips and rings lifted just above the stone they light.
+void BuildInlays(Level& level);
+// A marble pedestal standing at `base` crowned with a polished bronze orb.
+void Monument(Level& level, Vec3 base);
+
+} // namespace assetgen

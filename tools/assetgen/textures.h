@@ -1,0 +1,34 @@
+// Procedural textures. Surface textures tile seamlessly (they are built on periodic noise);
+// sky and cloud faces are built from directions, so neighbouring cube faces meet without seams.
+#pragma once
+
+#include "image.h"
+
+namespace assetgen {
+
+// Surfaces of the courtyard.
+Image PavingTexture(int size);
+Image BrickTexture(int size);
+Image AshlarTexture(int size);
+Image MarbleTexture(int size);
+Image WoodTexture(int size);
+
+// Reflections for sphere-mapped materials: sampled at u, v = the camera-space normal's x, y,
+// wrapped, so they repeat in both directions with the horizon at v = 0.
+enum class Metal { Chrome, Bronze, Gold };
+Image EnvironmentTexture(int size, Metal metal);
+Image BrushedMetalTexture(int size, Color tint);
+
+// Additive layers: black adds nothing.
+Image InlayTexture(int size);
+Image EmberTexture(int size);
+
+// Cube faces in the order +x, -x, +y, -y, +z, -z.
+Image SkyFace(int size, int face);
+Image CloudFace(int size, int face);
+
+// Billboard images on black.
+Image GlowImage(int size);
+Image FlameImage(int size);
+
+} // namespace assetgen

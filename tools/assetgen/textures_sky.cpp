@@ -1,0 +1,99 @@
+// The dusk sky and the cloud layer, as cube faces computed from directions.
+#include "noise.h"
+#include "sky_faces.h"
+#include "textures.h"
+
+#include <cmath>
+
+namespace assetgen {
+
+Vec3 FaceDirection(int face, double s, double t) {
+    switch (face) {
+    case 0:
+        return {1, -t, -s};
+    case 1:
+        return {-1, -t, s};
+    case 2:
+        return {s, 1, t};
+    case 3:
+        return {s, -1, -t};
+    case 4:
+        return {s, -t, 1};
+    default:
+        return {-s, -t, -1};
+    }
+}
+
+namespace {
+
+const Vec3 kSunset = normalize(Vec3{0.35, 0, 1});
+const Vec3 kMoon = normalize(Vec3{-1, 1, 1}); // where the blue light comes from
+
+Color SkyColor(Vec3 d) {
+    d = normalize(d);
+    double e = std::asin(std::max(-1.0, std::min(1.0, d.y)));
+    double toward = std::max(0.0, dot(normalize(Vec3{d.x, 0, d.z}), kSunset));
+    Color zenith = Rgb8(10, 14, 46), high = Rgb8(40, 44, 104), low = Rgb8(120, 84, 120);
+    Color c = mix(low, high, smoothstep(0.0, 0.45, e));
+    c = mix(c, zenith, smoothstep(0.4, 1.4, e));
+    // The afterglow: orange low down where the sun went, fading up and away from it.
+    double glow = std::pow(toward, 6) * (1 - smoothstep(0.0, 0.5, e));
+    c = mix(c, Rgb8(255, 140, 60), glow * 0.85);
+    c = mix(c, Rgb8(255, 210, 140), std::pow(toward, 24) * (1 - smoothstep(0.0, 0.12, e)));
+    if (e < 0) {
+        c = mix(c, Rgb8(26, 20, 34), smoothstep(0.0, -0.2, e));
+    }
+    double moon = dot(d, kMoon);
+    double disc = smoothstep(0.99935, 0.99955, moon);
+    double halo = std::pow(std::max(0.0, moon), 200) * 0.35;
+    c = c + Rgb8(120, 140, 200) * halo;
+    if (disc > 0) {
+        double mottle = Fbm3(d.x * 300, d.y * 300, d.z * 300, 3, 5);
+        c = mix(c, Rgb8(225, 232, 255) * (0.85 + 0.2 * mottle), disc);
+    }
+    return c;
+}
+
+double Stars(Vec3 d, double s, double t, int face, int size) {
+    int px = int((s + 1) * 0.5 * size), py = int((t + 1) * 0.5 * size);
+    double h = HashUnit(px, py, face, 101);
+    if (h < 0.9965) {
+        return 0;
+    }
+    double e = normalize(d).y;
+    return smoothstep(0.25, 0.6, e) * (0.3 + 0.7 * HashUnit(px, py, face, 102));
+}
+
+} // namespace
+
+Image SkyFace(int size, int face) {
+    Image img(size, size);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            double s = (x + 0.5) / size * 2 - 1, t = (y + 0.5) / size * 2 - 1;
+            Vec3 d = FaceDirection(face, s, t);
+            Color c = SkyColor(d);
+            double star = Stars(d, s, t, face, size);
+            img.at(x, y) = c + Color{star, star, star * 1.1};
+        }
+    }
+    return img;
+}
+
+Image CloudFace(int size, int face) {
+    Image img(size, size);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            double s = (x + 0.5) / size * 2 - 1, t = (y + 0.5) / size * 2 - 1;
+            Vec3 d = FaceDirection(face, s, t);
+            double n = Fbm3(d.x * 2.2 + 5, d.y * 2.2, d.z * 2.2, 6, 211);
+            double density = smoothstep(0.48, 0.72, n);
+            double lit = Fbm3(d.x * 5, d.y * 5, d.z * 5, 3, 223);
+            Color c = mix(Rgb8(70, 56, 78), Rgb8(150, 112, 110), lit);
+            img.at(x, y) = c * density;
+        }
+    }
+    return img;
+}
+
+} // namespace assetgen

@@ -1,0 +1,142 @@
+// The title: the name as solid letters with rounded edges. Faces and rounds carry a
+// sphere-mapped chrome, the extruded sides a brushed gold.
+#include "assets.h"
+#include "file_util.h"
+#include "image_io.h"
+#include "lettering.h"
+#include "model_file.h"
+#include "shapes.h"
+#include "textures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace assetgen {
+
+namespace {
+
+const double kWidth = 4.5;   // across the whole word
+const double kCentreY = 1.0; // the title camera looks at (0, 1, 0)
+const double kDepth = 0.34;
+const double kRound = 0.04; // radius of the rounded edges
+const int kRoundSteps = 4;
+const double kHardAngle = 32.0 * kPi / 180.0;
+
+// One quarter-round between the side wall and a face, on one side (front +1, back -1).
+void RoundedEdge(Mesh& mesh, const Frame& frame, const Contour& contour, double side) {
+    auto verts = AnalyseContour(contour, kHardAngle);
+    size_t n = verts.size();
+    auto to3 = [&](Vec2 v) { return frame.u * v.x + frame.v * v.y; };
+    for (int k = 0; k < kRoundSteps; ++k) {
+        double a0 = 0.5 * kPi * k / kRoundSteps, a1 = 0.5 * kPi * (k + 1) / kRoundSteps;
+        for (size_t i = 0; i < n; ++i) {
+            const ContourVertex& va = verts[i];
+            const ContourVertex& vb = verts[(i + 1) % n];
+            auto corner = [&](const ContourVertex& v, Vec2 n2, double a) {
+                Corner c;
+                Vec2 p = v.position + v.miter * (kRound * (1 - std::cos(a)));
+                double depth = side * (kDepth * 0.5 - kRound + kRound * std::sin(a));
+                c.p = frame.At(p, depth);
+                c.n = normalize(to3(n2) * std::cos(a) + frame.w * (side * std::sin(a)));
+                c.u = c.p.x;
+                c.v = c.p.y;
+                return c;
+            };
+            mesh.Quad(corner(va, va.normalOut, a0), corner(vb, vb.normalIn, a0),
+                      corner(vb, vb.normalIn, a1), corner(va, va.normalOut, a1));
+        }
+    }
+}
+
+Contour Inset(const Contour& c, double d) {
+    auto verts = AnalyseContour(c, kHardAngle);
+    Contour out;
+    for (const ContourVertex& v : verts) {
+        out.push_back(v.position + v.miter * d);
+    }
+    return out;
+}
+
+} // namespace
+
+bool WriteTitleModel(const std::string& dir, const std::string& fontFile) {
+    double unitWidth = 0;
+    TextShapes(fontFile, "QUORVANE", 1.0, unitWidth);
+    if (unitWidth <= 0) {
+        std::fprintf(stderr, "assetgen: no outlines from font %s\n", fontFile.c_str());
+        return false;
+    }
+    // Measure the ink, not the advance, to centre the word.
+    double width = 0;
+    std::vector<Shape> shapes = TextShapes(fontFile, "QUORVANE", kWidth / unitWidth * 1.02, width);
+    double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+    for (const Shape& s : shapes) {
+        for (const Vec2& p : s.outer) {
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y);
+            maxY = std::max(maxY, p.y);
+        }
+    }
+    double scale = kWidth / (maxX - minX);
+    for (Shape& s : shapes) {
+        for (Vec2& p : s.outer) {
+            p = p * scale;
+        }
+        for (Contour& h : s.holes) {
+            for (Vec2& p : h) {
+                p = p * scale;
+            }
+        }
+    }
+    minX *= scale;
+    maxX *= scale;
+    minY *= scale;
+    maxY *= scale;
+    // The title camera's right is world -x, so outline x runs along -x to read left to right.
+    Frame frame;
+    frame.u = {-1, 0, 0};
+    frame.origin = {(minX + maxX) * 0.5, kCentreY - (minY + maxY) * 0.5, 0};
+
+    ModelFile model;
+    MaterialDef chrome;
+    chrome.name = "@chrome";
+    chrome.ambient = {1, 1, 1, 1};
+    chrome.diffuse = {1, 1, 1, 1};
+    chrome.colorMap = "chrome.png";
+    MaterialDef gold;
+    gold.name = "brushed gold";
+    gold.ambient = {1, 1, 1, 1};
+    gold.diffuse = {1, 1, 1, 1};
+    gold.colorMap = "gold.png";
+    const size_t faceMesh = model.AddMesh("letter faces", model.AddMaterial(chrome));
+    const size_t sideMesh = model.AddMesh("letter sides", model.AddMaterial(gold));
+
+    for (const Shape& s : shapes) {
+        Contour outer = Inset(s.outer, kRound);
+        std::vector<Contour> holes;
+        for (const Contour& h : s.holes) {
+            holes.push_back(Inset(h, kRound));
+        }
+        Mesh& f = model.mesh(faceMesh);
+        Mesh& sd = model.mesh(sideMesh);
+        Cap(f, frame, outer, holes, kDepth * 0.5, frame.w, 1.0);
+        Cap(f, frame, outer, holes, -kDepth * 0.5, -frame.w, 1.0);
+        std::vector<const Contour*> rims{&s.outer};
+        for (const Contour& h : s.holes) {
+            rims.push_back(&h);
+        }
+        for (const Contour* rim : rims) {
+            RoundedEdge(f, frame, *rim, 1);
+            RoundedEdge(f, frame, *rim, -1);
+            Sides(sd, frame, *rim, -(kDepth * 0.5 - kRound), kDepth * 0.5 - kRound, kHardAngle,
+                  0.5);
+        }
+    }
+    return MakeDirectories(dir) && model.Write(JoinPath(dir, "qvn.txt")) &&
+           WriteImage(EnvironmentTexture(256, Metal::Chrome), JoinPath(dir, "chrome.png")) &&
+           WriteImage(BrushedMetalTexture(256, Rgb8(230, 170, 60)), JoinPath(dir, "gold.png"));
+}
+
+} // namespace assetgen
