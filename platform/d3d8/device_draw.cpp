@@ -340,11 +340,11 @@ void Device::ApplyFixedState() {
         gl_.DepthMask(r[D3DRS_ZWRITEENABLE] != FALSE);
     }
     if (dirty_ & kDirtyRaster) {
-        // The picture keeps Direct3D's orientation on screen, so a winding on screen is the
-        // same winding in GL's window coordinates.
+        // The back buffer is stored top row first, so a winding on screen is the opposite
+        // winding in GL's (bottom-up) window coordinates.
         const DWORD cull = r[D3DRS_CULLMODE];
         gl_.CullFace(cull == D3DCULL_CW || cull == D3DCULL_CCW,
-                     cull == D3DCULL_CCW ? GL_CW : GL_CCW);
+                     cull == D3DCULL_CCW ? GL_CCW : GL_CW);
         const DWORD fill = r[D3DRS_FILLMODE];
         gl_.PolygonMode(fill == D3DFILL_POINT       ? GL_POINT
                         : fill == D3DFILL_WIREFRAME ? GL_LINE
@@ -353,8 +353,7 @@ void Device::ApplyFixedState() {
     }
     if (dirty_ & kDirtyViewport) {
         const D3DVIEWPORT8& v = state_.viewport;
-        gl_.Viewport(static_cast<GLint>(v.X),
-                     static_cast<GLint>(parameters_.BackBufferHeight - v.Y - v.Height),
+        gl_.Viewport(static_cast<GLint>(v.X), static_cast<GLint>(v.Y),
                      static_cast<GLsizei>(v.Width), static_cast<GLsizei>(v.Height));
         gl_.DepthRange(v.MinZ, v.MaxZ);
     }

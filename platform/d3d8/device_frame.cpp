@@ -48,7 +48,6 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
                            static_cast<LONG>(state_.viewport.Y),
                            static_cast<LONG>(state_.viewport.X + state_.viewport.Width),
                            static_cast<LONG>(state_.viewport.Y + state_.viewport.Height)};
-    const LONG height = static_cast<LONG>(parameters_.BackBufferHeight);
     auto clearRect = [&](LONG x1, LONG y1, LONG x2, LONG y2) {
         x1 = std::max(x1, viewport.x1);
         y1 = std::max(y1, viewport.y1);
@@ -56,7 +55,7 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
         y2 = std::min(y2, viewport.y2);
         if (x1 >= x2 || y1 >= y2)
             return;
-        gl_.Scissor(true, x1, height - y2, x2 - x1, y2 - y1);
+        gl_.Scissor(true, x1, y1, x2 - x1, y2 - y1);
         glClear(mask);
     };
     if (count == 0) {
@@ -97,26 +96,28 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND, cons
     }
     int windowWidth = 0, windowHeight = 0;
     SDL_GL_GetDrawableSize(window_, &windowWidth, &windowHeight);
-    // Rectangles are top-down, GL's framebuffers bottom-up.
+    // The back buffer is stored top row first (its rows in GL order are Direct3D's rows), so
+    // the blit into the bottom-up window turns it over.
     GLint sx0 = 0, sy0 = 0, sx1 = width, sy1 = height;
     if (sourceRect) {
         sx0 = std::max<GLint>(0, sourceRect->left);
         sx1 = std::min<GLint>(width, sourceRect->right);
-        sy0 = height - std::min<GLint>(height, sourceRect->bottom);
-        sy1 = height - std::max<GLint>(0, sourceRect->top);
+        sy0 = std::max<GLint>(0, sourceRect->top);
+        sy1 = std::min<GLint>(height, sourceRect->bottom);
     }
-    GLint dx0 = 0, dy0 = 0, dx1 = windowWidth, dy1 = windowHeight;
+    GLint left = 0, right = windowWidth, top = 0, bottom = windowHeight;
     if (destRect && parameters_.Windowed) {
-        dx0 = destRect->left;
-        dx1 = destRect->right;
-        dy0 = windowHeight - destRect->bottom;
-        dy1 = windowHeight - destRect->top;
+        left = destRect->left;
+        right = destRect->right;
+        top = destRect->top;
+        bottom = destRect->bottom;
     }
     gl_.BindReadFramebuffer(resolveFramebuffer_);
     gl_.BindDrawFramebuffer(0);
-    if (sx0 < sx1 && sy0 < sy1 && dx0 < dx1 && dy0 < dy1) {
-        const bool sameSize = (sx1 - sx0) == (dx1 - dx0) && (sy1 - sy0) == (dy1 - dy0);
-        glBlitFramebuffer(sx0, sy0, sx1, sy1, dx0, dy0, dx1, dy1, GL_COLOR_BUFFER_BIT,
+    if (sx0 < sx1 && sy0 < sy1 && left < right && top < bottom) {
+        const bool sameSize = (sx1 - sx0) == (right - left) && (sy1 - sy0) == (bottom - top);
+        glBlitFramebuffer(sx0, sy0, sx1, sy1, left, windowHeight - top, right,
+                          windowHeight - bottom, GL_COLOR_BUFFER_BIT,
                           sameSize ? GL_NEAREST : GL_LINEAR);
     }
     SDL_GL_SwapWindow(window_);
@@ -154,7 +155,7 @@ void Device::ReadBackBuffer(DWORD* pixels) {
     glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, readBack_.data());
     const bool opaque = parameters_.BackBufferFormat != D3DFMT_A8R8G8B8;
     for (GLint row = 0; row < height; ++row) {
-        const DWORD* source = readBack_.data() + static_cast<size_t>(height - 1 - row) * width;
+        const DWORD* source = readBack_.data() + static_cast<size_t>(row) * width;
         DWORD* target = pixels + static_cast<size_t>(row) * width;
         if (opaque)
             for (GLint x = 0; x < width; ++x)

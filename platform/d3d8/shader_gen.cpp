@@ -158,7 +158,7 @@ std::string GenerateVertexShader(const FfpKey& key) {
         s += "    float w = aPosition.w != 0.0 ? 1.0 / aPosition.w : 1.0;\n";
         s += "    vec2 ndc = vec2((aPosition.x + 0.5 - uViewport.x) / uViewport.z * 2.0 - 1.0,\n";
         s += "                    1.0 - (aPosition.y + 0.5 - uViewport.y) / uViewport.w * 2.0);\n";
-        s += "    gl_Position = vec4(ndc * w, (aPosition.z * 2.0 - 1.0) * w, w);\n";
+        s += "    gl_Position = vec4(ndc.x * w, -ndc.y * w, (aPosition.z * 2.0 - 1.0) * w, w);\n";
         s += "    vec3 eye = vec3(0.0);\n    vec3 N = vec3(0.0);\n";
     } else {
         s += "    vec4 eye4 = uWorldView * vec4(aPosition.xyz, 1.0);\n";
@@ -166,6 +166,7 @@ std::string GenerateVertexShader(const FfpKey& key) {
         s += "    vec4 clip = uProjection * eye4;\n";
         s += "    clip.xy += uPixelOffset.xy * clip.w;\n";
         s += "    clip.z = clip.z * 2.0 - clip.w;\n";
+        s += "    clip.y = -clip.y;\n";
         s += "    gl_Position = clip;\n";
         if (hasNormal) {
             s += "    vec3 N = mat3(uNormalMatrix) * aNormal;\n";

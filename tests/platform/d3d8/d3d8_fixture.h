@@ -40,6 +40,8 @@ class DeviceTest : public ::testing::Test {
         platform::d3d8::ResetGlErrorCount();
         ASSERT_TRUE(test_.Create(kWidth, kHeight)) << test_.error();
         device_ = test_.device();
+        // A new depth buffer holds no defined values, as on Direct3D.
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
     }
     void TearDown() override {
         EXPECT_EQ(platform::d3d8::GlErrorCount(), 0u) << "GL reported errors";
