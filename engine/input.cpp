@@ -12,8 +12,11 @@ Input::Input() : directInput(nullptr), mouse(nullptr), keyboard(nullptr), active
 int Input::InitDirectInput(HINSTANCE instance, HWND window) {
     WriteLog("DI - InitDirectInput() called\n");
 
-    if (FAILED(DirectInput8Create(instance, DIRECTINPUT_VERSION, IID_IDirectInput8A,
-                                  reinterpret_cast<void**>(&directInput), nullptr))) {
+    void* created = nullptr;
+    const HRESULT result =
+        DirectInput8Create(instance, DIRECTINPUT_VERSION, IID_IDirectInput8A, &created, nullptr);
+    directInput = static_cast<IDirectInput8A*>(created);
+    if (FAILED(result)) {
         WriteLog("DI - Failed to Create a Direct Input interface \n");
         return 1;
     }
