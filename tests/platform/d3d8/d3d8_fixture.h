@@ -33,8 +33,8 @@ inline D3DMATRIX IdentityMatrix() {
 
 class DeviceTest : public ::testing::Test {
   protected:
-    static const UINT kWidth = 64;
-    static const UINT kHeight = 64;
+    static constexpr UINT kWidth = 64;
+    static constexpr UINT kHeight = 64;
 
     void SetUp() override {
         platform::d3d8::ResetGlErrorCount();

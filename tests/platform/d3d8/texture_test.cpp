@@ -1,0 +1,220 @@
+// Textures: each format written through LockRect and read back drawn, stage operations,
+// generated coordinates, and the pass-through of a stage without a texture.
+#include "d3d8_fixture.h"
+
+#include <cstdint>
+
+namespace d3d8test {
+namespace {
+
+class TextureTest : public DeviceTest {
+  protected:
+    void SetUp() override {
+        DeviceTest::SetUp();
+        device_->SetRenderState(D3DRS_LIGHTING, FALSE);
+        device_->SetRenderState(D3DRS_ZENABLE, FALSE);
+    }
+    void TearDown() override {
+        if (texture_)
+            texture_->Release();
+        DeviceTest::TearDown();
+    }
+
+    // A width x height texture whose texel (x, y) is texel(x, y), written row by row.
+    template <typename Texel, typename Fill>
+    void MakeTexture(D3DFORMAT format, UINT width, UINT height, Fill texel) {
+        ASSERT_EQ(device_->CreateTexture(width, height, 1, 0, format, D3DPOOL_MANAGED, &texture_),
+                  D3D_OK);
+        D3DLOCKED_RECT locked;
+        ASSERT_EQ(texture_->LockRect(0, &locked, nullptr, 0), D3D_OK);
+        ASSERT_GE(locked.Pitch, static_cast<INT>(width * sizeof(Texel)));
+        for (UINT y = 0; y < height; ++y) {
+            Texel* row =
+                reinterpret_cast<Texel*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch);
+            for (UINT x = 0; x < width; ++x)
+                row[x] = texel(x, y);
+        }
+        ASSERT_EQ(texture_->UnlockRect(0), D3D_OK);
+        device_->SetTexture(0, texture_);
+    }
+
+    IDirect3DTexture8* texture_ = nullptr;
+};
+
+struct FormatCase {
+    D3DFORMAT format;
+    uint16_t texel16; // for 16-bit formats
+    uint32_t texel32; // for 32-bit formats
+    D3DCOLOR colour;  // what the texel reads as, alpha included
+};
+
+TEST_F(TextureTest, EachFormatReadsBackAsWritten) {
+    const FormatCase cases[] = {
+        {D3DFMT_A8R8G8B8, 0, 0x80FF4020, 0x80FF4020}, {D3DFMT_X8R8G8B8, 0, 0x00123456, 0xFF123456},
+        {D3DFMT_A4R4G4B4, 0x8F42, 0, 0x88FF4422},     {D3DFMT_R5G6B5, 0xF81F, 0, 0xFFFF00FF},
+        {D3DFMT_R5G6B5, 0x07E0, 0, 0xFF00FF00},       {D3DFMT_X1R5G5B5, 0x7C00, 0, 0xFFFF0000},
+        {D3DFMT_A1R5G5B5, 0x001F, 0, 0x000000FF},     {D3DFMT_A1R5G5B5, 0x83E0, 0, 0xFF00FF00},
+    };
+    for (const FormatCase& c : cases) {
+        if (c.texel32 || c.format == D3DFMT_A8R8G8B8 || c.format == D3DFMT_X8R8G8B8)
+            MakeTexture<uint32_t>(c.format, 4, 4, [&](UINT, UINT) { return c.texel32; });
+        else
+            MakeTexture<uint16_t>(c.format, 4, 4, [&](UINT, UINT) { return c.texel16; });
+        device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+        DrawRect(0, 0, 8, 8, 0xFFFFFFFF);
+        EXPECT_LE(ColorDistance(Pixel(4, 4), c.colour | 0xFF000000u), 1)
+            << "format " << c.format << " colour " << std::hex << Pixel(4, 4);
+        device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE | D3DTA_ALPHAREPLICATE);
+        DrawRect(0, 0, 8, 8, 0xFFFFFFFF);
+        const DWORD alpha = c.colour >> 24;
+        EXPECT_LE(ColorDistance(Pixel(4, 4), 0xFF000000u | alpha << 16 | alpha << 8 | alpha), 1)
+            << "format " << c.format << " alpha " << std::hex << Pixel(4, 4);
+        device_->SetTexture(0, nullptr);
+        texture_->Release();
+        texture_ = nullptr;
+    }
+}
+
+TEST_F(TextureTest, PointSampledTexelsLandOnePerPixelAndRectLocksEditInPlace) {
+    MakeTexture<uint32_t>(D3DFMT_X8R8G8B8, 4, 4,
+                          [](UINT x, UINT y) { return 0xFF000000u | (x * 60) << 16 | (y * 60); });
+    RECT rect = {1, 2, 3, 3};
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(texture_->LockRect(0, &locked, &rect, 0), D3D_OK);
+    static_cast<uint32_t*>(locked.pBits)[1] = 0xFF00FF00; // texel (2, 2)
+    ASSERT_EQ(texture_->UnlockRect(0), D3D_OK);
+    DrawRect(0, 0, 4, 4, 0xFFFFFFFF); // default stage 0: texture modulated by white diffuse
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const D3DCOLOR expected =
+                (x == 2 && y == 2) ? 0xFF00FF00u : (0xFF000000u | (x * 60) << 16 | (y * 60));
+            EXPECT_EQ(Pixel(x, y), expected) << x << "," << y;
+        }
+    EXPECT_EQ(texture_->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    EXPECT_EQ(texture_->LockRect(0, &locked, nullptr, 0), D3DERR_INVALIDCALL) << "locked twice";
+    EXPECT_EQ(texture_->UnlockRect(0), D3D_OK);
+    EXPECT_EQ(texture_->UnlockRect(0), D3DERR_INVALIDCALL);
+    RECT outside = {0, 0, 5, 1};
+    EXPECT_EQ(texture_->LockRect(0, &locked, &outside, 0), D3DERR_INVALIDCALL);
+    EXPECT_EQ(texture_->LockRect(1, &locked, nullptr, 0), D3DERR_INVALIDCALL);
+}
+
+TEST_F(TextureTest, LevelChainAndDescriptions) {
+    IDirect3DTexture8* texture = nullptr;
+    ASSERT_EQ(device_->CreateTexture(64, 16, 0, 0, D3DFMT_A4R4G4B4, D3DPOOL_MANAGED, &texture),
+              D3D_OK);
+    EXPECT_EQ(texture->GetLevelCount(), 7u);
+    D3DSURFACE_DESC desc;
+    ASSERT_EQ(texture->GetLevelDesc(6, &desc), D3D_OK);
+    EXPECT_EQ(desc.Width, 1u);
+    EXPECT_EQ(desc.Height, 1u);
+    ASSERT_EQ(texture->GetLevelDesc(2, &desc), D3D_OK);
+    EXPECT_EQ(desc.Width, 16u);
+    EXPECT_EQ(desc.Height, 4u);
+    EXPECT_EQ(desc.Format, D3DFMT_A4R4G4B4);
+    EXPECT_EQ(desc.Pool, D3DPOOL_MANAGED);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(texture->LockRect(2, &locked, nullptr, 0), D3D_OK);
+    EXPECT_EQ(locked.Pitch, 32);
+    texture->UnlockRect(2);
+    EXPECT_EQ(texture->GetLevelDesc(7, &desc), D3DERR_INVALIDCALL);
+    texture->Release();
+    EXPECT_EQ(device_->CreateTexture(4, 4, 1, 0, D3DFMT_P8, D3DPOOL_MANAGED, &texture),
+              D3DERR_INVALIDCALL);
+    EXPECT_EQ(device_->CreateTexture(0, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture),
+              D3DERR_INVALIDCALL);
+    EXPECT_EQ(device_->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, nullptr),
+              D3DERR_INVALIDCALL);
+}
+
+struct OpCase {
+    const char* name;
+    DWORD op, arg1, arg2;
+    D3DCOLOR expected; // texture 0xFF804020, diffuse 0x80404040, factor 0xFF102030
+};
+
+TEST_F(TextureTest, StageOperationsAndArguments) {
+    MakeTexture<uint32_t>(D3DFMT_A8R8G8B8, 2, 2, [](UINT, UINT) { return 0xFF804020u; });
+    device_->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFF102030);
+    const OpCase cases[] = {
+        {"select texture", D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0xFF804020},
+        {"select diffuse", D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0xFF404040},
+        {"modulate", D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0xFF201008},
+        {"modulate2x", D3DTOP_MODULATE2X, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0xFF402010},
+        {"modulate4x", D3DTOP_MODULATE4X, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0xFF804020},
+        {"add", D3DTOP_ADD, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0xFFC08060},
+        {"add signed", D3DTOP_ADDSIGNED, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0xFF400000},
+        {"subtract", D3DTOP_SUBTRACT, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0xFF400000},
+        {"factor", D3DTOP_SELECTARG1, D3DTA_TFACTOR, D3DTA_DIFFUSE, 0xFF102030},
+        {"complement", D3DTOP_SELECTARG1, D3DTA_TEXTURE | D3DTA_COMPLEMENT, 0, 0xFF7FBFDF},
+        {"diffuse alpha replicated", D3DTOP_SELECTARG1, D3DTA_DIFFUSE | D3DTA_ALPHAREPLICATE, 0,
+         0xFF808080},
+        {"blend diffuse alpha", D3DTOP_BLENDDIFFUSEALPHA, D3DTA_TEXTURE, D3DTA_TFACTOR, 0xFF483028},
+        {"blend texture alpha", D3DTOP_BLENDTEXTUREALPHA, D3DTA_TEXTURE, D3DTA_TFACTOR, 0xFF804020},
+        {"blend current alpha", D3DTOP_BLENDCURRENTALPHA, D3DTA_TEXTURE, D3DTA_TFACTOR, 0xFF483028},
+    };
+    for (const OpCase& c : cases) {
+        device_->SetTextureStageState(0, D3DTSS_COLOROP, c.op);
+        device_->SetTextureStageState(0, D3DTSS_COLORARG1, c.arg1);
+        device_->SetTextureStageState(0, D3DTSS_COLORARG2, c.arg2);
+        DrawRect(0, 0, 4, 4, 0x80404040);
+        EXPECT_LE(ColorDistance(Pixel(1, 1), c.expected), 2)
+            << c.name << ": " << std::hex << Pixel(1, 1);
+    }
+}
+
+TEST_F(TextureTest, AStageReadingAnUnboundTexturePassesCurrentThrough) {
+    // Stage 0 with its defaults (MODULATE texture, current; alpha SELECTARG1 texture).
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    DrawRect(0, 0, 4, 4, 0x80FF8000);
+    EXPECT_LE(ColorDistance(Pixel(1, 1), 0xFF804000), 1) << std::hex << Pixel(1, 1);
+    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    // A second stage that modulates by a missing texture changes nothing either.
+    device_->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    DrawRect(0, 0, 4, 4, 0xFF20C040);
+    EXPECT_EQ(Pixel(1, 1), 0xFF20C040u);
+}
+
+TEST_F(TextureTest, CameraSpaceNormalGivesTheTextureCoordinates) {
+    // Texel (x, y) of an 8x8 texture has red x * 32 and blue y * 32.
+    MakeTexture<uint32_t>(D3DFMT_X8R8G8B8, 8, 8,
+                          [](UINT x, UINT y) { return 0xFF000000u | (x * 32) << 16 | (y * 32); });
+    device_->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, D3DTSS_TCI_CAMERASPACENORMAL);
+    device_->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
+    // The normal is not unit length and must not be renormalised: u = 0.6, v = 0.3.
+    const ModelVertex quad[4] = {{-1, 1, 0.5f, 0.6f, 0.3f, -2.0f, 0, 0},
+                                 {1, 1, 0.5f, 0.6f, 0.3f, -2.0f, 0, 0},
+                                 {1, -1, 0.5f, 0.6f, 0.3f, -2.0f, 0, 0},
+                                 {-1, -1, 0.5f, 0.6f, 0.3f, -2.0f, 0, 0}};
+    ASSERT_EQ(device_->SetVertexShader(kModelFvf), D3D_OK);
+    ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(ModelVertex)), D3D_OK);
+    EXPECT_EQ(Pixel(32, 32), 0xFF000000u | (4 * 32) << 16 | (2 * 32)) << std::hex << Pixel(32, 32);
+
+    // A texture transform scaling u by 0.5 moves the lookup to u = 0.3 (texel 2).
+    D3DMATRIX scale = IdentityMatrix();
+    scale._11 = 0.5f;
+    ASSERT_EQ(device_->SetTransform(D3DTS_TEXTURE0, &scale), D3D_OK);
+    ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(ModelVertex)), D3D_OK);
+    EXPECT_EQ(Pixel(32, 32), 0xFF000000u | (2 * 32) << 16 | (2 * 32)) << std::hex << Pixel(32, 32);
+}
+
+TEST_F(TextureTest, LinearFilteringBlendsAndClampAddressing) {
+    MakeTexture<uint32_t>(D3DFMT_X8R8G8B8, 2, 1,
+                          [](UINT x, UINT) { return x ? 0xFFFFFFFFu : 0xFF000000u; });
+    device_->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
+    device_->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
+    device_->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);
+    DrawRect(0, 0, 64, 4, 0xFFFFFFFF);
+    const DWORD middle = (Pixel(32, 1) >> 16) & 0xFF;
+    EXPECT_GT(middle, 100u);
+    EXPECT_LT(middle, 155u);
+    EXPECT_EQ(Pixel(0, 1), 0xFF000000u) << "clamped at the left edge";
+    EXPECT_EQ(Pixel(63, 1), 0xFFFFFFFFu) << "clamped at the right edge";
+}
+
+} // namespace
+} // namespace d3d8test
