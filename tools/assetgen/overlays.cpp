@@ -43,7 +43,7 @@ Image Lettering(const std::string& fontFile, const std::vector<TextRun>& runs, i
                 continue; // stays pure black: transparent
             }
             // A gentle vertical sheen on the letters.
-            double sheen = 1.0 - 0.22 * (double(y) / kOverlayHeight);
+            double sheen = 1.0 - 0.1 * (double(y) / kOverlayHeight);
             img.at(x, y) = mix(kOutline, layer.color[i] * sheen, c);
         }
     }

@@ -1,0 +1,88 @@
+// The four fixed images: 24-bit BMP, overlays of clean lettering on keyed-out black, and the
+// two billboards' glow and flame on black.
+#include "bmp_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+const std::string kTextures = std::string(QUORVANE_RUN_DIR) + "/data/textures/";
+
+bmptest::Image Load(const std::string& name) {
+    bmptest::Image img;
+    EXPECT_TRUE(bmptest::Read(kTextures + name, img)) << name;
+    EXPECT_EQ(img.compression, 0);
+    return img;
+}
+
+int MaxChannel(const uint8_t* p) {
+    return std::max({p[0], p[1], p[2]});
+}
+
+class Overlay : public testing::TestWithParam<const char*> {};
+
+TEST_P(Overlay, IsCleanLetteringOnPureBlack) {
+    bmptest::Image img = Load(GetParam());
+    ASSERT_GT(img.width, 0);
+    EXPECT_LE(img.height, 128);
+    int white = 0, coloured = 0, dirty = 0, beyondScreen = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const uint8_t* p = img.At(x, y);
+            int m = MaxChannel(p);
+            white += (p[0] > 230 && p[1] > 230 && p[2] > 230) ? 1 : 0;
+            coloured += (p[0] > 200 && p[2] < 110) ? 1 : 0;
+            // Only exact black is keyed out: near-black would show as a grimy fringe.
+            dirty += (m > 0 && m < 40) ? 1 : 0;
+            beyondScreen += (x >= 800 && m > 0) ? 1 : 0;
+        }
+    EXPECT_GT(white, 500);
+    EXPECT_GT(coloured, 200);
+    EXPECT_EQ(dirty, 0);
+    EXPECT_EQ(beyondScreen, 0);
+    for (int x = 0; x < img.width; ++x) {
+        EXPECT_EQ(MaxChannel(img.At(x, 0)), 0);
+        EXPECT_EQ(MaxChannel(img.At(x, img.height - 1)), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TitleScreen, Overlay, testing::Values("view the entry.bmp", "escape.bmp"));
+
+TEST(Billboards, GlowFadesFromABrightCentreToBlack) {
+    bmptest::Image img = Load("particle.bmp");
+    ASSERT_GT(img.width, 8);
+    int c = img.width / 2;
+    EXPECT_GT(MaxChannel(img.At(c, c)), 200);
+    int previous = 256;
+    for (int x = c; x < img.width; ++x) { // never brighter further out
+        int m = MaxChannel(img.At(x, c));
+        EXPECT_LE(m, previous) << x;
+        previous = m;
+    }
+    for (int corner : {0, img.width - 1})
+        EXPECT_EQ(MaxChannel(img.At(corner, corner)), 0);
+}
+
+TEST(Billboards, FlameIsWarmAndStandsOnBlack) {
+    bmptest::Image img = Load("flame.bmp");
+    ASSERT_GT(img.width, 8);
+    int lit = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const uint8_t* p = img.At(x, y);
+            if (MaxChannel(p) > 0) {
+                ++lit;
+                EXPECT_GE(p[0], p[2]); // red over blue: fire, not ice
+            }
+        }
+    EXPECT_GT(lit, img.width * img.height / 10);
+    EXPECT_GT(MaxChannel(img.At(img.width / 2, img.height * 3 / 4)), 200);
+    for (int x = 0; x < img.width; ++x) {
+        EXPECT_EQ(MaxChannel(img.At(x, 0)), 0);
+        EXPECT_EQ(MaxChannel(img.At(0, x % img.height)), 0);
+    }
+}
+
+} // namespace
