@@ -300,8 +300,10 @@ bool Decode(const uint8_t* d, size_t size, Image& out) {
         const uint32_t full = 1u << bpp;
         uint64_t declared = h.colorsUsed ? h.colorsUsed : full;
         uint64_t room = pixelOffset > cursor ? (pixelOffset - cursor) / entry : 0;
-        if (h.core)
-            declared = std::min<uint64_t>(declared, room); // short OS/2 palettes exist
+        // Short palettes with no declared length exist (OS/2 files, careless writers): the
+        // palette then ends where the pixels begin.
+        if (h.core || h.colorsUsed == 0)
+            declared = std::min<uint64_t>(declared, room);
         if (declared == 0 || cursor + declared * entry > size || declared > room)
             return false;
         const uint32_t used = uint32_t(std::min<uint64_t>(declared, full));
