@@ -122,6 +122,7 @@ def test_enter_then_escape_twice(h):
             if not q.running():
                 h.fail("the first Escape ended the program (attempt %d)" % attempt)
             if showing(h, q, "after-escape") == "title":
+                print("  a tick saw tap %d" % (attempt + 1), flush=True)
                 back = True
                 break
         h.check(back, "the first Escape returned to the title screen")
