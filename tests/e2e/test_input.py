@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Keys on the real program: Escape on the title screen, Enter then Escape twice, and keys
-pressed while another window has the focus.
+"""Keys and mouse on the real program: Escape on the title screen, Enter then Escape twice,
+keys pressed while another window has the focus, and the mouse turning the view.
 
 Input is sampled at 30 Hz and keys act on every tick on which they are down, so a key held
 longer than a tick acts more than once. Where a key must act exactly once (the Escape that
@@ -81,6 +81,33 @@ def black_fraction(h, q, name):
     return black / float(max(pixels, 1))
 
 
+def bottom_half(q, name):
+    """Raw RGB of the bottom half of the client area: the level, which stands still while the
+    camera does (the clouds above turn on their own)."""
+    path = q.screenshot(name)
+    size = subprocess.run(["identify", "-format", "%w %h", str(path)], capture_output=True,
+                          check=True, timeout=20).stdout.split()
+    width, height = int(size[0]), int(size[1])
+    crop = "%dx%d+0+%d" % (width, height // 2, height // 2)
+    return subprocess.run(["convert", str(path), "-crop", crop, "+repage", "-depth", "8", "rgb:-"],
+                          capture_output=True, check=True, timeout=20).stdout
+
+
+def changed(a, b):
+    pixels = min(len(a), len(b)) // 3
+    moved = sum(1 for i in range(0, pixels * 3, 3)
+                if max(abs(a[i + k] - b[i + k]) for k in range(3)) > 8)
+    return moved / float(max(pixels, 1))
+
+
+def pointer(h):
+    env = dict(os.environ, DISPLAY=h.display)
+    out = subprocess.run(["xdotool", "getmouselocation", "--shell"], env=env, check=True,
+                         capture_output=True, text=True, timeout=10).stdout
+    fields = dict(line.split("=", 1) for line in out.split())
+    return int(fields["X"]), int(fields["Y"])
+
+
 def showing(h, q, name):
     fraction = black_fraction(h, q, name)
     if fraction >= 0.5:
@@ -159,5 +186,36 @@ def test_keys_do_nothing_while_another_window_has_the_focus(h):
         check_log(h, q)
 
 
+def test_the_mouse_turns_the_view_and_stays_free(h):
+    with h.program() as q:
+        start(h, q)
+        x, y, width, height = q.client_geometry()
+        xdotool(h, "mousemove", str(x + width // 2), str(y + height // 2))
+        q.hold("Return", 0.3)
+        h.wait_until(lambda: showing(h, q, "scene") == "scene", 10, "the main scene")
+        time.sleep(1.0)
+
+        still = bottom_half(q, "still-1")
+        time.sleep(0.5)
+        h.check(changed(still, bottom_half(q, "still-2")) < 0.01,
+                "the view stands still without input")
+        for _ in range(8):
+            q.mouse_move_relative(20, 0)
+            time.sleep(0.05)
+        time.sleep(1.0)
+        h.check(changed(still, bottom_half(q, "turned")) > 0.05, "moving the mouse turned the view")
+
+        # Non-exclusive: the pointer leaves the window freely.
+        xdotool(h, "mousemove", "1200", "1000")
+        time.sleep(0.2)
+        h.check_equal(pointer(h), (1200, 1000), "the pointer outside the window")
+
+        # Held across ticks, Escape returns to the title screen and then ends the program.
+        q.hold("Escape", 0.4)
+        h.check_equal(q.wait_exit(), 0, "exit code")
+        check_log(h, q)
+
+
 harness.main(test_escape_on_the_title_screen_ends_the_program, test_enter_then_escape_twice,
-             test_keys_do_nothing_while_another_window_has_the_focus)
+             test_keys_do_nothing_while_another_window_has_the_focus,
+             test_the_mouse_turns_the_view_and_stays_free)
