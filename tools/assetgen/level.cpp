@@ -15,7 +15,7 @@ MaterialDef Stone(const std::string& name, const std::string& map) {
     MaterialDef m;
     m.name = name;
     m.ambient = {0.42, 0.42, 0.44, 1};
-    m.diffuse = {0.85, 0.85, 0.85, 1};
+    m.diffuse = {0.72, 0.72, 0.72, 1};
     m.specular = {0.12, 0.12, 0.12, 1};
     m.shininess = 18;
     m.colorMap = map;

@@ -19,7 +19,7 @@ void InsideFace(Mesh& mesh, int face, double half, int textureSize) {
     Vec3 inward = -FaceDirection(face, 0, 0);
     auto corner = [&](double s, double t) {
         Corner c;
-        c.p = FaceDirection(face, s * inset, t * inset) * half;
+        c.p = FaceDirection(face, s, t) * half;
         c.n = inward;
         c.u = (s * inset + 1) * 0.5;
         c.v = (t * inset + 1) * 0.5;

@@ -17,7 +17,6 @@ Image WoodTexture(int size);
 // wrapped, so they repeat in both directions with the horizon at v = 0.
 enum class Metal { Chrome, Bronze, Gold };
 Image EnvironmentTexture(int size, Metal metal);
-Image BrushedMetalTexture(int size, Color tint);
 
 // Additive layers: black adds nothing.
 Image InlayTexture(int size);

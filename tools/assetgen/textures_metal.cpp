@@ -1,8 +1,9 @@
-// Wood and metals: door planks, brushed sides and the reflection maps of polished surfaces.
+// Wood and metals: door planks and the reflection maps of polished surfaces.
 #include "noise.h"
 #include "textures.h"
 
 #include <cmath>
+#include <vector>
 
 namespace assetgen {
 
@@ -37,68 +38,65 @@ Image WoodTexture(int size) {
     return img;
 }
 
-Image BrushedMetalTexture(int size, Color tint) {
-    Image img(size, size);
-    const uint32_t seed = 61;
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            double u = (x + 0.5) / size, v = (y + 0.5) / size;
-            double streak =
-                Noise2(u * 4, v * 128, 4, seed) * 0.6 + Noise2(u * 16, v * 256, 16, seed + 1) * 0.4;
-            double sheen = 0.5 + 0.5 * std::sin(2 * kPi * v * 2);
-            img.at(x, y) = tint * (0.55 + 0.3 * streak + 0.25 * sheen);
-        }
-    }
-    return img;
-}
-
 namespace {
 
-struct MetalPalette {
-    Color deep, sky, horizon, ground, groundFar;
+struct Stop {
+    double t;
+    Color c;
 };
 
-MetalPalette PaletteFor(Metal metal) {
+Color Gradient(const std::vector<Stop>& stops, double t) {
+    for (size_t i = 0; i + 1 < stops.size(); ++i) {
+        if (t <= stops[i + 1].t) {
+            double f = (t - stops[i].t) / (stops[i + 1].t - stops[i].t);
+            return mix(stops[i].c, stops[i + 1].c, smoothstep(0.0, 1.0, f));
+        }
+    }
+    return stops.back().c;
+}
+
+// Rows: the camera-space normal's y, wrapped. Seen from the title camera, which looks down a
+// little, faces turned toward it fall in the last third (bright silver) and the rounded
+// edges sweep through the whole column, so they alternate bright and dark like chrome
+// catching a sky and a horizon. The gradient's ends meet, so the wrap has no seam.
+std::vector<Stop> RowsFor(Metal metal) {
     switch (metal) {
     case Metal::Bronze:
-        return {Rgb8(70, 36, 18), Rgb8(196, 130, 70), Rgb8(255, 226, 170), Rgb8(40, 22, 12),
-                Rgb8(120, 70, 36)};
+        return {{0.0, Rgb8(70, 38, 20)},   {0.25, Rgb8(170, 104, 52)}, {0.45, Rgb8(250, 200, 130)},
+                {0.55, Rgb8(120, 66, 30)}, {0.75, Rgb8(200, 136, 70)}, {0.9, Rgb8(236, 180, 110)},
+                {1.0, Rgb8(70, 38, 20)}};
     case Metal::Gold:
-        return {Rgb8(96, 60, 10), Rgb8(230, 180, 70), Rgb8(255, 246, 200), Rgb8(50, 30, 6),
-                Rgb8(150, 100, 30)};
+        return {{0.0, Rgb8(120, 74, 14)},  {0.2, Rgb8(200, 140, 40)}, {0.45, Rgb8(255, 226, 120)},
+                {0.55, Rgb8(150, 96, 22)}, {0.8, Rgb8(230, 176, 64)}, {0.92, Rgb8(255, 232, 150)},
+                {1.0, Rgb8(120, 74, 14)}};
     case Metal::Chrome:
     default:
-        return {Rgb8(30, 44, 96), Rgb8(150, 186, 235), Rgb8(255, 255, 255), Rgb8(28, 22, 30),
-                Rgb8(120, 100, 110)};
+        return {{0.0, Rgb8(36, 46, 88)},     {0.1, Rgb8(84, 104, 164)},  {0.3, Rgb8(196, 212, 240)},
+                {0.45, Rgb8(255, 255, 255)}, {0.5, Rgb8(110, 92, 86)},   {0.6, Rgb8(62, 50, 58)},
+                {0.7, Rgb8(146, 158, 186)},  {0.8, Rgb8(212, 222, 244)}, {0.9, Rgb8(246, 248, 255)},
+                {0.97, Rgb8(150, 160, 190)}, {1.0, Rgb8(36, 46, 88)}};
     }
 }
 
 } // namespace
 
 Image EnvironmentTexture(int size, Metal metal) {
-    // Rows stand for the camera-space normal's y wrapped into [0, 1): the first half for
-    // normals tilted up (sky, darkening toward the zenith), the second half for normals
-    // tilted down (ground rising to a bright horizon at the wrap). Columns stand for x:
-    // soft bright panels whose reflections sweep across a turning surface.
+    // Columns stand for the normal's x: soft bright panels whose reflections sweep across a
+    // turning surface, and a slow swell so curved sides shade from their middle outward.
     Image img(size, size);
-    const MetalPalette p = PaletteFor(metal);
+    const std::vector<Stop> rows = RowsFor(metal);
+    const double panelWeight = metal == Metal::Chrome ? 0.35 : 0.15;
     const uint32_t seed = 71;
     for (int y = 0; y < size; ++y) {
+        double t = (y + 0.5) / size;
+        Color row = Gradient(rows, t);
         for (int x = 0; x < size; ++x) {
-            double u = (x + 0.5) / size, t = (y + 0.5) / size;
-            double ny = t < 0.5 ? t : t - 1; // -0.5 .. 0.5
-            Color c;
-            if (ny >= 0) {
-                c = mix(p.horizon, p.sky, smoothstep(0.0, 0.12, ny));
-                c = mix(c, p.deep, smoothstep(0.12, 0.5, ny));
-            } else {
-                c = mix(p.ground, p.groundFar, smoothstep(-0.05, -0.45, ny));
-                c = mix(p.horizon, c, smoothstep(0.0, 0.06, -ny));
-            }
-            double panels = 0.5 + 0.5 * std::cos(2 * kPi * (u * 2 + 0.1 * std::sin(2 * kPi * t)));
+            double u = (x + 0.5) / size;
+            double swell = 0.5 + 0.5 * std::cos(2 * kPi * u);
+            double panel = std::pow(0.5 + 0.5 * std::cos(2 * kPi * (2 * u - 0.25)), 16);
             double clouds = Fbm2(u * 4, t * 4, 4, 4, seed);
-            double light = 0.75 + 0.4 * std::pow(panels, 6) + 0.15 * (clouds - 0.5);
-            img.at(x, y) = c * light;
+            double light = 0.72 + 0.28 * swell + panelWeight * panel + 0.1 * (clouds - 0.5);
+            img.at(x, y) = row * light;
         }
     }
     return img;

@@ -38,14 +38,20 @@ double Frac(double v) {
     return v - std::floor(v);
 }
 
-// Shared look of a block face: colour variation, grain, worn edges and cracks.
+// Shared look of a block face: colour variation, grain, worn edges and a few fine cracks
+// (fracture lines between cells, kept only where a mask allows, so they stay sparse).
 Color StoneFace(Color base, double u, double v, double edge, uint32_t seed, int period) {
     double grain = Fbm2(u * period, v * period, period, 5, seed);
     double fine = Noise2(u * period * 16, v * period * 16, period * 16, seed + 7);
-    double crack = std::fabs(Fbm2(u * period * 2, v * period * 2, period * 2, 4, seed + 3) - 0.5);
-    double shade = 0.78 + 0.35 * grain + 0.08 * fine;
-    shade *= 0.55 + 0.45 * smoothstep(0.0, 0.035, edge);
-    shade *= 1 - 0.35 * (1 - smoothstep(0.004, 0.012, crack));
+    double pits = Noise2(u * period * 40, v * period * 40, period * 40, seed + 8);
+    CellDistance cells = Cells2(u * period * 3, v * period * 3, period * 3, seed + 3);
+    double fracture = 1 - smoothstep(0.0, 0.035, cells.second - cells.nearest);
+    double mask =
+        smoothstep(0.58, 0.68, Fbm2(u * period * 2, v * period * 2, period * 2, 3, seed + 4));
+    double shade = 0.8 + 0.34 * (grain - 0.5) * 2 * 0.5 + 0.08 * fine;
+    shade *= 1 - 0.18 * smoothstep(0.8, 0.95, pits);
+    shade *= 0.6 + 0.4 * smoothstep(0.0, 0.03, edge);
+    shade *= 1 - 0.3 * fracture * mask;
     return base * shade;
 }
 
@@ -159,13 +165,14 @@ Image MarbleTexture(int size) {
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             double u = (x + 0.5) / size, v = (y + 0.5) / size;
-            double warp = Fbm2(u * 4, v * 4, 4, 5, seed);
-            double s = std::sin(2 * kPi * (2 * u + v + 3 * warp));
-            double vein = std::pow(1 - std::fabs(s), 10);
+            double warp = Fbm2(u * 3, v * 3, 3, 6, seed);
+            double s1 = std::sin(2 * kPi * (u + 2 * v + 1.6 * warp));
+            double s2 = std::sin(2 * kPi * (3 * u - v + 2.2 * Fbm2(u * 6, v * 6, 6, 4, seed + 2)));
+            double vein =
+                0.7 * std::pow(1 - std::fabs(s1), 6) + 0.35 * std::pow(1 - std::fabs(s2), 14);
             double cloud = Fbm2(u * 8, v * 8, 8, 4, seed + 1);
-            Color base = mix(Rgb8(214, 208, 196), Rgb8(236, 232, 222), cloud);
-            Color c = mix(base, Rgb8(120, 116, 120), vein * 0.7);
-            img.at(x, y) = c;
+            Color base = mix(Rgb8(206, 198, 184), Rgb8(236, 230, 218), cloud);
+            img.at(x, y) = mix(base, Rgb8(134, 124, 122), std::min(1.0, vein) * 0.55);
         }
     }
     return img;

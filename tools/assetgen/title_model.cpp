@@ -1,5 +1,5 @@
 // The title: the name as solid letters with rounded edges. Faces and rounds carry a
-// sphere-mapped chrome, the extruded sides a brushed gold.
+// sphere-mapped chrome, the extruded sides a sphere-mapped gold.
 #include "assets.h"
 #include "file_util.h"
 #include "image_io.h"
@@ -18,8 +18,8 @@ namespace {
 
 const double kWidth = 4.5;   // across the whole word
 const double kCentreY = 1.0; // the title camera looks at (0, 1, 0)
-const double kDepth = 0.34;
-const double kRound = 0.04; // radius of the rounded edges
+const double kDepth = 0.24;
+const double kRound = 0.035; // radius of the rounded edges
 const int kRoundSteps = 4;
 const double kHardAngle = 32.0 * kPi / 180.0;
 
@@ -106,7 +106,7 @@ bool WriteTitleModel(const std::string& dir, const std::string& fontFile) {
     chrome.diffuse = {1, 1, 1, 1};
     chrome.colorMap = "chrome.png";
     MaterialDef gold;
-    gold.name = "brushed gold";
+    gold.name = "@gold";
     gold.ambient = {1, 1, 1, 1};
     gold.diffuse = {1, 1, 1, 1};
     gold.colorMap = "gold.png";
@@ -136,7 +136,7 @@ bool WriteTitleModel(const std::string& dir, const std::string& fontFile) {
     }
     return MakeDirectories(dir) && model.Write(JoinPath(dir, "qvn.txt")) &&
            WriteImage(EnvironmentTexture(256, Metal::Chrome), JoinPath(dir, "chrome.png")) &&
-           WriteImage(BrushedMetalTexture(256, Rgb8(230, 170, 60)), JoinPath(dir, "gold.png"));
+           WriteImage(EnvironmentTexture(256, Metal::Gold), JoinPath(dir, "gold.png"));
 }
 
 } // namespace assetgen
