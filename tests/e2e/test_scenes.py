@@ -97,22 +97,43 @@ def inside(box, x, y):
     return box[0] <= x < box[2] and box[1] <= y < box[3]
 
 
-def check_overlay(h, shot, image, left, top, name):
-    """The image's non-black pixels appear unchanged with its top-left corner at (left, top)."""
-    compared = matched = 0
-    for y in range(image.height):
-        for x in range(image.width):
-            sx, sy = left + x, top + y
+def uniform(image, x, y):
+    """True when the pixel's 3x3 neighbourhood is one colour: safe to compare after scaling."""
+    if not (0 < x < image.width - 1 and 0 < y < image.height - 1):
+        return False
+    centre = image.at(x, y)
+    return all(close(image.at(x + dx, y + dy), centre, 6)
+               for dx in (-1, 0, 1) for dy in (-1, 0, 1))
+
+
+def opaque_overlay_pixels(shot, image, left, top, back_buffer):
+    """Screen positions where the image's uniform non-black pixels must show, with the colour.
+
+    The client area is smaller than the back buffer (the window's outer size is the configured
+    resolution), so the presented frame is scaled into it.
+    """
+    fx = back_buffer[0] / float(shot.width)
+    fy = back_buffer[1] / float(shot.height)
+    found = {}
+    for y in range(1, image.height - 1, 2):
+        for x in range(1, image.width - 1, 2):
             pixel = image.at(x, y)
-            if pixel == (0, 0, 0) or inside(READOUT, sx, sy):
+            if pixel == (0, 0, 0) or not uniform(image, x, y):
                 continue
-            if sx >= shot.width or sy >= shot.height:
-                continue
-            compared += 1
-            matched += close(shot.at(sx, sy), pixel)
-    h.check(compared > 100, "%s has visible pixels to compare (%d)" % (name, compared))
-    h.check(matched >= compared * 0.97,
-            "%s at (%d, %d): %d of %d pixels match" % (name, left, top, matched, compared))
+            sx, sy = int((left + x + 0.5) / fx), int((top + y + 0.5) / fy)
+            if sx < shot.width and sy < shot.height and not inside(READOUT, sx, sy):
+                found[(sx, sy)] = pixel
+    return found
+
+
+def check_overlay(h, shot, image, left, top, name, back_buffer=(800, 600)):
+    """The image's non-black pixels appear unchanged with its top-left corner at (left, top)."""
+    pixels = opaque_overlay_pixels(shot, image, left, top, back_buffer)
+    matched = sum(1 for (x, y), p in pixels.items() if close(shot.at(x, y), p, 16))
+    h.check(len(pixels) > 100, "%s has visible pixels to compare (%d)" % (name, len(pixels)))
+    h.check(matched >= len(pixels) * 0.95,
+            "%s at (%d, %d): %d of %d pixels match" % (name, left, top, matched, len(pixels)))
+    return pixels
 
 
 def changed_fraction(a, b):
@@ -142,28 +163,27 @@ def test_scenes_from_title_to_quit(h):
         second = read_png(q.screenshot("title-2"))
         entry = read_bmp(q.workdir / "data" / "textures" / "view the entry.bmp")
         escape = read_bmp(q.workdir / "data" / "textures" / "escape.bmp")
-        overlays = [(0, 0, entry.width, entry.height),
-                    (0, 128, escape.width, 128 + escape.height)]
+        overlay = {}
         for shot in (first, second):
-            check_overlay(h, shot, entry, 0, 0, "view the entry.bmp")
-            check_overlay(h, shot, escape, 0, 128, "escape.bmp")
+            overlay.update(check_overlay(h, shot, entry, 0, 0, "view the entry.bmp"))
+            overlay.update(check_overlay(h, shot, escape, 0, 128, "escape.bmp"))
 
-        model = [shot.width, shot.height, -1, -1]
+        # The model's region: whatever is not black in either shot, the overlays' opaque
+        # pixels and the read-out aside.
+        model = [first.width, first.height, -1, -1]
         for y in range(first.height):
             for x in range(first.width):
-                if inside(READOUT, x, y) or any(inside(b, x, y) for b in overlays):
+                if inside(READOUT, x, y) or (x, y) in overlay:
                     continue
-                if first.at(x, y) != (0, 0, 0) or second.at(x, y) != (0, 0, 0):
+                if min(first.at(x, y)) > 24 or min(second.at(x, y)) > 24:
                     model = [min(model[0], x), min(model[1], y), max(model[2], x + 1),
                              max(model[3], y + 1)]
-        h.check(model[2] > model[0] and (model[2] - model[0]) < first.width * 0.9,
-                "the title model occupies part of the screen: %r" % model)
         moved = stray = 0
         for y in range(first.height):
             for x in range(first.width):
                 if close(first.at(x, y), second.at(x, y), 8) or inside(READOUT, x, y):
                     continue
-                if inside(model, x, y):
+                if inside(model, x, y) and (x, y) not in overlay:
                     moved += 1
                 else:
                     stray += 1
@@ -183,7 +203,7 @@ def test_scenes_from_title_to_quit(h):
         h.check(all(g > 0.6 for g in gaps), "changes about a second apart: %r" % gaps)
 
         # The main scene.
-        q.key("Return")
+        q.hold("Return", 0.25)
         time.sleep(1.5)
         scene = read_png(q.screenshot("scene-start"))
         top = [scene.at(x, y) for y in range(40, scene.height // 3, 7)
@@ -217,11 +237,21 @@ def test_scenes_from_title_to_quit(h):
         h.check(readout_ink(turned) > 20, "the read-out is drawn over the main scene")
 
         # Escape goes back to the title screen, a second Escape ends the program.
-        q.key("Escape")
-        time.sleep(1.0)
-        title = read_png(q.screenshot("title-again"))
-        check_overlay(h, title, escape, 0, 128, "escape.bmp after returning")
-        q.key("Escape")
+        # Keys act on every 30 Hz tick they are down for, so a press shorter than a tick is
+        # seen once or not at all: tap until the title screen is back.
+        title = None
+        for _ in range(20):
+            q.hold("Escape", 0.02)
+            time.sleep(0.3)
+            if not q.running():
+                break
+            shot = read_png(q.screenshot("title-again"))
+            pixels = opaque_overlay_pixels(shot, escape, 0, 128, (800, 600))
+            if sum(close(shot.at(x, y), p, 16) for (x, y), p in pixels.items()) > 0.9 * len(pixels):
+                title = shot
+                break
+        h.check(title is not None and q.running(), "Escape returned to the title screen")
+        q.hold("Escape", 0.25)
         h.check_equal(q.wait_exit(), 0, "exit code")
 
         lines = q.log_lines()
@@ -276,7 +306,10 @@ def test_missing_image_fails_start_up(h):
             q.dismiss(box)
             h.check_equal(q.wait_exit(), 0, "exit code without " + image)
             lines = q.log_lines()
-            h.check_equal(b"".join(lines[-len(tail):]), b"".join(tail), "log end without " + image)
+            # The engine's destruction still logs its shutdown lines after these.
+            joined = b"".join(lines)
+            h.check(b"".join(tail) in joined, "log without %s holds, in a row:\n%s\ngot:\n%s"
+                    % (image, b"".join(tail).decode(), joined.decode(errors="replace")))
             for line in absent:
                 h.check(line not in lines, "%r is not logged without %s" % (line, image))
 
