@@ -35,7 +35,8 @@ Harness (`h`), one per test function:
     h.check(condition, message)  records a failure (the test goes on) when condition is false
     h.check_equal(actual, expected, message)   the same, showing both values (bytes as diffs)
     h.fail(message)              raises Failure: the test ends here
-    h.screenshot(name)           PNG of the whole screen into h.artifacts; returns its path
+    h.screenshot(name, crop=None)   PNG of the whole screen (or of crop=(x, y, width, height))
+                                 into h.artifacts; returns its path
     h.focus_other_window()       opens a small window of another program (xmessage) and gives
                                  it the keyboard focus; returns its X window id (it is closed
                                  when the test ends)
@@ -78,7 +79,8 @@ Program (`q`), the program in its temporary working directory:
     q.stdout() / q.stderr()      what the program wrote so far (str)
     q.log()                      bytes of log/logfile.log, or None when there is no file
     q.log_lines()                the log split after each b"\\n" (each line keeps its b"\\n")
-    q.screenshot(name)           PNG of the program's window into the artifacts; returns path
+    q.screenshot(name)           PNG of the program's client area, as the screen shows it, into
+                                 the artifacts; returns its path
 
 MessageBox: caption, text (from the program's stderr echo; None if not echoed), window_id.
 
@@ -569,7 +571,10 @@ class Program:
         raise Failure('the box "%s" did not close on Return' % box.caption)
 
     def screenshot(self, name):
-        return self._harness.screenshot(name, window=self._require_window())
+        # What the screen shows in the client area: a grab of the root window, cropped. A grab
+        # of the window itself (import -window ID) hangs when the window is gone meanwhile.
+        x, y, width, height = self.client_geometry()
+        return self._harness.screenshot(name, crop=(x, y, width, height))
 
 
 # ---------------------------------------------------------------------------------------------
@@ -620,10 +625,12 @@ class Harness:
         else:
             path.write_text(content)
 
-    def screenshot(self, name, window=None):
+    def screenshot(self, name, crop=None):
         path = self.artifacts / (name + ".png")
-        target = str(window) if window is not None else "root"
-        _run(["import", "-window", target, str(path)], self._server.env(), timeout=20)
+        args = ["import", "-silent", "-window", "root"]
+        if crop is not None:
+            args += ["-crop", "%dx%d+%d+%d" % (crop[2], crop[3], crop[0], crop[1]), "+repage"]
+        _run(args + [str(path)], self._server.env(), timeout=20, check=True)
         return path
 
     def active_window(self):
