@@ -43,12 +43,17 @@ bool WriteLevel(const std::string& dir) {
     level.mat.brick = m.AddMaterial(Stone("brick", "brick.jpg"));
     level.mat.ashlar = m.AddMaterial(Stone("ashlar", "ashlar.png"));
     MaterialDef marble = Stone("marble", "marble.png");
-    marble.specular = {0.3, 0.3, 0.3, 1};
+    marble.ambient = {0.48, 0.46, 0.44, 1};
+    marble.diffuse = {0.55, 0.55, 0.55, 1};
+    marble.specular = {0.22, 0.22, 0.22, 1};
     marble.shininess = 30;
     level.mat.marble = m.AddMaterial(marble);
     MaterialDef wood = Stone("wood", "wood.jpg");
     wood.specular = {0.05, 0.05, 0.05, 1};
     level.mat.wood = m.AddMaterial(wood);
+    MaterialDef foliage = Stone("foliage", "foliage.jpg");
+    foliage.specular = {0.04, 0.05, 0.04, 1};
+    level.mat.foliage = m.AddMaterial(foliage);
     MaterialDef bronze = Stone("@bronze", "bronze.png");
     bronze.ambient = {0.5, 0.5, 0.5, 1};
     bronze.diffuse = {0.8, 0.8, 0.8, 1};
@@ -59,8 +64,9 @@ bool WriteLevel(const std::string& dir) {
     level.mat.embers = m.AddMaterial(Glow("_*embers", "embers.png"));
 
     // Opaque parts first; additive ones last, so they add onto what lies beneath them.
-    for (int mat : {level.mat.paving, level.mat.brick, level.mat.ashlar, level.mat.marble,
-                    level.mat.wood, level.mat.bronze, level.mat.inlay, level.mat.embers}) {
+    for (int mat :
+         {level.mat.paving, level.mat.brick, level.mat.ashlar, level.mat.marble, level.mat.wood,
+          level.mat.foliage, level.mat.bronze, level.mat.inlay, level.mat.embers}) {
         level.Of(mat);
     }
     BuildFloor(level);
@@ -68,6 +74,7 @@ bool WriteLevel(const std::string& dir) {
     BuildTerraces(level);
     BuildColonnades(level);
     BuildBrazier(level);
+    BuildGarden(level);
     BuildInlays(level);
 
     return MakeDirectories(dir) && m.Write(JoinPath(dir, "level.txt")) &&
@@ -76,6 +83,7 @@ bool WriteLevel(const std::string& dir) {
            WriteImage(AshlarTexture(512), JoinPath(dir, "ashlar.png")) &&
            WriteImage(MarbleTexture(256), JoinPath(dir, "marble.png")) &&
            WriteImage(WoodTexture(256), JoinPath(dir, "wood.jpg")) &&
+           WriteImage(FoliageTexture(256), JoinPath(dir, "foliage.jpg")) &&
            WriteImage(EnvironmentTexture(256, Metal::Bronze), JoinPath(dir, "bronze.png")) &&
            WriteImage(InlayTexture(256), JoinPath(dir, "inlay.png")) &&
            WriteImage(EmberTexture(128), JoinPath(dir, "embers.png"));

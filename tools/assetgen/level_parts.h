@@ -7,13 +7,13 @@
 namespace assetgen {
 
 struct LevelMaterials {
-    int paving, brick, ashlar, marble, wood, bronze, inlay, embers;
+    int paving, brick, ashlar, marble, wood, foliage, bronze, inlay, embers;
 };
 
 // World units per texture repeat for each material.
 struct Texel {
     static constexpr double kPaving = 4.0;
-    static constexpr double kBrick = 2.0;
+    static constexpr double kBrick = 4.0;
     static constexpr double kAshlar = 3.0;
     static constexpr double kMarble = 2.0;
     static constexpr double kWood = 2.0;
@@ -38,6 +38,8 @@ void BuildColonnades(Level& level);
 void BuildBrazier(Level& level);
 // Glowing strips and rings lifted just above the stone they light.
 void BuildInlays(Level& level);
+// Pilasters along the walls and cypresses in the corners.
+void BuildGarden(Level& level);
 // A marble pedestal standing at `base` crowned with a polished bronze orb.
 void Monument(Level& level, Vec3 base);
 

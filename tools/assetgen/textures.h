@@ -26,6 +26,8 @@ Image EmberTexture(int size);
 Image SkyFace(int size, int face);
 Image CloudFace(int size, int face);
 
+Image FoliageTexture(int size);
+
 // Billboard images on black.
 Image GlowImage(int size);
 Image FlameImage(int size);

@@ -96,7 +96,7 @@ Image PavingTexture(int size) {
 
 Image BrickTexture(int size) {
     Image img(size, size);
-    const int rows = 8, perRow = 4;
+    const int rows = 16, perRow = 8;
     const uint32_t seed = 23;
     const Color mortar = Rgb8(150, 144, 132);
     for (int y = 0; y < size; ++y) {
@@ -110,18 +110,19 @@ Image BrickTexture(int size) {
             double du = std::min(colU, 1 - colU) / perRow;
             double dv = std::min(rowV, 1 - rowV) / rows;
             double edge = std::min(du, dv);
-            edge += 0.004 * (Fbm2(u * 32, v * 32, 32, 2, seed) - 0.5);
+            edge += 0.002 * (Fbm2(u * 64, v * 64, 64, 2, seed) - 0.5);
             double tint = HashUnit(row, col, 1, seed);
             Color base = mix(Rgb8(150, 72, 50), Rgb8(118, 60, 46), tint);
             if (HashUnit(row, col, 2, seed) > 0.85) {
                 base = Rgb8(88, 50, 44); // an over-fired brick
             }
-            double grain = Fbm2(u * 16, v * 16, 16, 4, seed + 3);
-            double speck = Noise2(u * 128, v * 128, 128, seed + 4);
+            double grain = Fbm2(u * 32, v * 32, 32, 4, seed + 3);
+            double speck = Noise2(u * 256, v * 256, 256, seed + 4);
+            double soot = Fbm2(u * 2, v * 2, 2, 4, seed + 6);
             Color c = base * (0.8 + 0.35 * grain + 0.12 * (speck - 0.5));
-            c = c * (0.7 + 0.3 * smoothstep(0.0, 0.012, edge - 0.004));
-            double m = smoothstep(0.003, 0.006, edge);
-            Color mc = mortar * (0.8 + 0.3 * Noise2(u * 64, v * 64, 64, seed + 5));
+            c = c * (0.7 + 0.3 * smoothstep(0.0, 0.006, edge - 0.002)) * (0.8 + 0.35 * soot);
+            double m = smoothstep(0.0015, 0.003, edge);
+            Color mc = mortar * (0.8 + 0.3 * Noise2(u * 128, v * 128, 128, seed + 5));
             img.at(x, y) = mix(mc, c, m);
         }
     }
