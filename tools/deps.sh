@@ -4,9 +4,15 @@
 # As root it runs apt-get install -y; otherwise it prints the one sudo line and fails.
 set -euo pipefail
 
+# The program's message boxes (SDL's, under X11) draw with the X server's core fonts, which
+# xfonts-base provides; without them no box can be shown. libgl1-mesa-dri holds llvmpipe, the
+# software OpenGL that serves where there is no GPU (Xvfb above all).
 build_packages=(build-essential cmake pkg-config libsdl2-dev libepoxy-dev libpng-dev
     libjpeg62-turbo-dev zlib1g-dev libfreetype-dev libfontconfig-dev fonts-liberation2
-    fonts-dejavu-core libgl1-mesa-dri)
+    fonts-dejavu-core libgl1-mesa-dri xfonts-base)
+# The end-to-end tests drive the program under Xvfb and openbox with xdotool and wmctrl, read
+# windows with xwininfo and xprop, open a second window with xmessage (x11-utils) and take
+# screenshots with import (imagemagick).
 test_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb openbox
     xdotool wmctrl x11-utils imagemagick clang libclang-rt-14-dev valgrind)
 

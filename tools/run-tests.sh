@@ -1,11 +1,22 @@
 #!/usr/bin/env bash
-# Builds Quorvane with its tests and runs every test (unit and end-to-end) in an X server.
+# Builds Quorvane with its tests and runs every test: the unit tests in one X server (started
+# here when there is no display), then the end-to-end tests, each script in an X server of its
+# own. Exits non-zero when any test failed.
 # Usage: tools/run-tests.sh [build-dir] [extra cmake arguments...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="${1:-build}"
 shift || true
 tools/deps.sh test
-cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_TESTS=ON \
+    -DQUORVANE_BENCH=ON "$@" >/dev/null
 cmake --build "$build_dir" -j"$(nproc)"
-tools/with-xserver.sh ctest --test-dir "$build_dir" --output-on-failure -j2
+
+jobs=$(nproc)
+[ "$jobs" -gt 4 ] && jobs=4
+status=0
+# One at a time: tests that open windows share the display, and its keyboard focus with it.
+tools/with-xserver.sh ctest --test-dir "$build_dir" --output-on-failure -LE e2e || status=1
+# Side by side: the harness gives every script its own Xvfb and openbox.
+ctest --test-dir "$build_dir" --output-on-failure -L e2e -j"$jobs" || status=1
+exit $status

@@ -13,11 +13,21 @@ std::string Quoted(const char* text) {
     std::string quoted = "\"";
     for (const char* c = text ? text : ""; *c; ++c) {
         switch (*c) {
-        case '\\': quoted += "\\\\"; break;
-        case '"': quoted += "\\\""; break;
-        case '\n': quoted += "\\n"; break;
-        case '\r': quoted += "\\r"; break;
-        default: quoted += *c; break;
+        case '\\':
+            quoted += "\\\\";
+            break;
+        case '"':
+            quoted += "\\\"";
+            break;
+        case '\n':
+            quoted += "\\n";
+            break;
+        case '\r':
+            quoted += "\\r";
+            break;
+        default:
+            quoted += *c;
+            break;
         }
     }
     return quoted + "\"";

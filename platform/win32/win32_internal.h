@@ -25,8 +25,8 @@ struct Window {
     WNDPROC procedure;
     std::string className;
     HINSTANCE instance;
-    bool placed;      // A position was asked for (not CW_USEDEFAULT).
-    int outerX;       // The position and size asked for, frame included.
+    bool placed; // A position was asked for (not CW_USEDEFAULT).
+    int outerX;  // The position and size asked for, frame included.
     int outerY;
     int outerWidth;
     int outerHeight;

@@ -320,7 +320,9 @@ BOOL DestroyWindow(HWND handle) {
     return TRUE;
 }
 
-BOOL IsWindow(HWND handle) { return platform::win32::LookupWindow(handle) ? TRUE : FALSE; }
+BOOL IsWindow(HWND handle) {
+    return platform::win32::LookupWindow(handle) ? TRUE : FALSE;
+}
 
 BOOL GetClientRect(HWND handle, LPRECT rect) {
     Window* window = platform::win32::LookupWindow(handle);

@@ -34,8 +34,7 @@ struct Settings {
 
 bool operator==(const Settings& a, const Settings& b) {
     return a.windowed == b.windowed && a.width == b.width && a.height == b.height &&
-           a.colorDepth == b.colorDepth && a.multisample == b.multisample &&
-           a.showFPS == b.showFPS;
+           a.colorDepth == b.colorDepth && a.multisample == b.multisample && a.showFPS == b.showFPS;
 }
 
 std::ostream& operator<<(std::ostream& out, const Settings& s) {
@@ -49,9 +48,10 @@ const Settings kInitial = {1, 0, 0, 0, 0, 0};
 
 // The log of a file that is read to the end.
 std::string FullLog(int windowed, int width, int height, int depth, int multisample, int fps) {
-    return std::string(kOpened) + kTypeOk + "ENG - Windowed mode read: " +
-           std::to_string(windowed) + "\nENG - Resolution set to " + std::to_string(width) + "x" +
-           std::to_string(height) + "\nENG - Color depth read in as: " + std::to_string(depth) +
+    return std::string(kOpened) + kTypeOk +
+           "ENG - Windowed mode read: " + std::to_string(windowed) + "\nENG - Resolution set to " +
+           std::to_string(width) + "x" + std::to_string(height) +
+           "\nENG - Color depth read in as: " + std::to_string(depth) +
            "\nENG - Multisample level read in as " + std::to_string(multisample) +
            "\nENG - ShowFPS set to " + std::to_string(fps) + "\n" + kClosed;
 }
@@ -75,8 +75,8 @@ const std::vector<Case>& Cases() {
     static const std::vector<Case> cases = {
         {"TheExampleFile", kExample, 0, {1, 800, 600, 32, 0, 1}, FullLog(1, 800, 600, 32, 0, 1)},
         {"HeaderMissing",
-         "windowed 1\nresolution 800 600\ncolordepth 32\nmultisample 0\nshowfps 1\n", 1,
-         kInitial, Lines({kOpened, "ENG - Failed to verify startup file type\n"})},
+         "windowed 1\nresolution 800 600\ncolordepth 32\nmultisample 0\nshowfps 1\n", 1, kInitial,
+         Lines({kOpened, "ENG - Failed to verify startup file type\n"})},
         {"OnlyTheHeader", "//Configuration file\n", 1, kInitial,
          Lines({kOpened, kTypeOk, "ENG - Failed to load windowed mode variable\n"})},
         {"HeaderWithoutLineEnd", "//Configuration file", 1, kInitial,
@@ -92,7 +92,9 @@ const std::vector<Case>& Cases() {
         {"HeaderWithLeadingAndInnerWhitespace",
          " \t\n//Configuration \t\r\n file\nwindowed 1\nresolution 800 600\ncolordepth 32\n"
          "multisample 0\nshowfps 1\n",
-         0, {1, 800, 600, 32, 0, 1}, FullLog(1, 800, 600, 32, 0, 1)},
+         0,
+         {1, 800, 600, 32, 0, 1},
+         FullLog(1, 800, 600, 32, 0, 1)},
         {"CapitalisedWindowed",
          "//Configuration file\nWindowed 1\nresolution 800 600\ncolordepth 32\nmultisample 0\n"
          "showfps 1\n",
@@ -100,76 +102,102 @@ const std::vector<Case>& Cases() {
         {"CapitalisedResolution",
          "//Configuration file\nwindowed 1\nResolution 800 600\ncolordepth 32\nmultisample 0\n"
          "showfps 1\n",
-         1, {1, 0, 0, 0, 0, 0},
+         1,
+         {1, 0, 0, 0, 0, 0},
          Lines({kOpened, kTypeOk, "ENG - Windowed mode read: 1\n",
                 "ENG - Failed to load screen width from file\n"})},
         {"CommentBetweenKeys",
          "//Configuration file\nwindowed 0\n// the size\nresolution 800 600\ncolordepth 32\n"
          "multisample 0\nshowfps 1\n",
-         1, {0, 0, 0, 0, 0, 0},
+         1,
+         {0, 0, 0, 0, 0, 0},
          Lines({kOpened, kTypeOk, "ENG - Windowed mode read: 0\n",
                 "ENG - Failed to load screen width from file\n"})},
         {"SingleNumberResolutionLeavesTheWidthSet",
          "//Configuration file\nwindowed 1\nresolution 800\ncolordepth 32\nmultisample 0\n"
          "showfps 1\n",
-         1, {1, 800, 0, 0, 0, 0},
+         1,
+         {1, 800, 0, 0, 0, 0},
          Lines({kOpened, kTypeOk, "ENG - Windowed mode read: 1\n",
                 "ENG - Failed to load screen width from file\n"})},
-        {"ResolutionCutAtTheEnd", "//Configuration file\nwindowed 1\nresolution 640", 1,
+        {"ResolutionCutAtTheEnd",
+         "//Configuration file\nwindowed 1\nresolution 640",
+         1,
          {1, 640, 0, 0, 0, 0},
          Lines({kOpened, kTypeOk, "ENG - Windowed mode read: 1\n",
                 "ENG - Failed to load screen width from file\n"})},
         {"Windowed257StoresItsLowEightBits",
          "//Configuration file\nwindowed 257\nresolution 800 600\ncolordepth 32\n"
          "multisample 0\nshowfps 1\n",
-         0, {1, 800, 600, 32, 0, 1}, FullLog(1, 800, 600, 32, 0, 1)},
+         0,
+         {1, 800, 600, 32, 0, 1},
+         FullLog(1, 800, 600, 32, 0, 1)},
         {"Windowed2IsStoredAsTwo",
          "//Configuration file\nwindowed 2\nresolution 800 600\ncolordepth 32\nmultisample 0\n"
          "showfps 1\n",
-         0, {2, 800, 600, 32, 0, 1}, FullLog(2, 800, 600, 32, 0, 1)},
+         0,
+         {2, 800, 600, 32, 0, 1},
+         FullLog(2, 800, 600, 32, 0, 1)},
         {"WindowedMinusOneIsLoggedUnsigned",
          "//Configuration file\nwindowed -1\nresolution 800 600\ncolordepth 32\n"
          "multisample 0\nshowfps 1\n",
-         0, {255, 800, 600, 32, 0, 1}, FullLog(255, 800, 600, 32, 0, 1)},
+         0,
+         {255, 800, 600, 32, 0, 1},
+         FullLog(255, 800, 600, 32, 0, 1)},
         {"OneLineFile",
          "//Configuration file windowed 1 resolution 1024 768 colordepth 16 multisample 2 "
          "showfps 0",
-         0, {1, 1024, 768, 16, 2, 0}, FullLog(1, 1024, 768, 16, 2, 0)},
+         0,
+         {1, 1024, 768, 16, 2, 0},
+         FullLog(1, 1024, 768, 16, 2, 0)},
         {"KeywordsDirectlyFollowedByTheirNumbers",
          "//Configuration file\nwindowed1\nresolution800 600\ncolordepth32\nmultisample4\n"
          "showfps1\n",
-         0, {1, 800, 600, 32, 4, 1}, FullLog(1, 800, 600, 32, 4, 1)},
+         0,
+         {1, 800, 600, 32, 4, 1},
+         FullLog(1, 800, 600, 32, 4, 1)},
         {"WindowsLineEnds",
          "//Configuration file\r\nwindowed 0\r\nresolution 800 600\r\ncolordepth 32\r\n"
          "multisample 0\r\nshowfps 1\r\n",
-         0, {0, 800, 600, 32, 0, 1}, FullLog(0, 800, 600, 32, 0, 1)},
+         0,
+         {0, 800, 600, 32, 0, 1},
+         FullLog(0, 800, 600, 32, 0, 1)},
         {"TextAfterShowfpsIsIgnored",
-         std::string(kExample) + "// a comment\nwindowed 0\nresolution 1 1\ngarbage", 0,
-         {1, 800, 600, 32, 0, 1}, FullLog(1, 800, 600, 32, 0, 1)},
+         std::string(kExample) + "// a comment\nwindowed 0\nresolution 1 1\ngarbage",
+         0,
+         {1, 800, 600, 32, 0, 1},
+         FullLog(1, 800, 600, 32, 0, 1)},
         {"ShowfpsMinusOneIsAccepted",
          "//Configuration file\nwindowed 1\nresolution 800 600\ncolordepth 32\nmultisample 0\n"
          "showfps -1\n",
-         0, {1, 800, 600, 32, 0, -1}, FullLog(1, 800, 600, 32, 0, -1)},
+         0,
+         {1, 800, 600, 32, 0, -1},
+         FullLog(1, 800, 600, 32, 0, -1)},
         {"NoRangeChecks",
          "//Configuration file\nwindowed 1\nresolution -1 600\ncolordepth +24\nmultisample 3\n"
          "showfps 7\n",
-         0, {1, -1, 600, 24, 3, 7}, FullLog(1, -1, 600, 24, 3, 7)},
+         0,
+         {1, -1, 600, 24, 3, 7},
+         FullLog(1, -1, 600, 24, 3, 7)},
         {"ColorDepthMissing",
          "//Configuration file\nwindowed 1\nresolution 800 600\ncolordepth\nmultisample 0\n"
          "showfps 1\n",
-         1, {1, 800, 600, 0, 0, 0},
+         1,
+         {1, 800, 600, 0, 0, 0},
          Lines({kOpened, kTypeOk, "ENG - Windowed mode read: 1\n",
                 "ENG - Resolution set to 800x600\n", "ENG - Failed to load color depth\n"})},
         {"MultisampleNotANumber",
          "//Configuration file\nwindowed 1\nresolution 800 600\ncolordepth 32\nmultisample x\n"
          "showfps 1\n",
-         1, {1, 800, 600, 32, 0, 0},
+         1,
+         {1, 800, 600, 32, 0, 0},
          Lines({kOpened, kTypeOk, "ENG - Windowed mode read: 1\n",
                 "ENG - Resolution set to 800x600\n", "ENG - Color depth read in as: 32\n",
                 "ENG - Failed to read in multisampling level.\n"})},
         {"ShowfpsMissing",
          "//Configuration file\nwindowed 1\nresolution 800 600\ncolordepth 32\nmultisample 0\n",
-         1, {1, 800, 600, 32, 0, 0},
+         1,
+         {1, 800, 600, 32, 0, 0},
          Lines({kOpened, kTypeOk, "ENG - Windowed mode read: 1\n",
                 "ENG - Resolution set to 800x600\n", "ENG - Color depth read in as: 32\n",
                 "ENG - Multisample level read in as 0\n", "ENG - Unable to load showFPS\n"})},

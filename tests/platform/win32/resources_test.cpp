@@ -18,8 +18,8 @@ TEST(Icon, Resource101IsTheProgramsIcon) {
 }
 
 TEST(Icon, TheEmblemIsA32By32ImageWithTransparentCorners) {
-    SDL_Surface* image = platform::win32::IconSurface(
-        LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(101)));
+    SDL_Surface* image =
+        platform::win32::IconSurface(LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(101)));
     ASSERT_NE(nullptr, image);
     EXPECT_EQ(32, image->w);
     EXPECT_EQ(32, image->h);

@@ -42,7 +42,9 @@ inline int CountReceived(UINT message) {
     return count;
 }
 
-inline bool HaveDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
+inline bool HaveDisplay() {
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
 
 class Win32Test : public testing::Test {
   protected:
