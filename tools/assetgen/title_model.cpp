@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 namespace assetgen {
 
@@ -22,6 +23,11 @@ const double kDepth = 0.24;
 const double kRound = 0.035; // radius of the rounded edges
 const int kRoundSteps = 4;
 const double kHardAngle = 32.0 * kPi / 180.0;
+// The faces are very slightly domed: their rim normals lean outward by this slope, so the
+// sphere map shades each stroke from edge to edge instead of one flat colour. The round
+// stops where its normal meets that lean.
+const double kFaceTilt = 0.3;
+const double kRoundEnd = std::atan(1.0 / kFaceTilt);
 
 // One quarter-round between the side wall and a face, on one side (front +1, back -1).
 void RoundedEdge(Mesh& mesh, const Frame& frame, const Contour& contour, double side) {
@@ -29,7 +35,7 @@ void RoundedEdge(Mesh& mesh, const Frame& frame, const Contour& contour, double 
     size_t n = verts.size();
     auto to3 = [&](Vec2 v) { return frame.u * v.x + frame.v * v.y; };
     for (int k = 0; k < kRoundSteps; ++k) {
-        double a0 = 0.5 * kPi * k / kRoundSteps, a1 = 0.5 * kPi * (k + 1) / kRoundSteps;
+        double a0 = kRoundEnd * k / kRoundSteps, a1 = kRoundEnd * (k + 1) / kRoundSteps;
         for (size_t i = 0; i < n; ++i) {
             const ContourVertex& va = verts[i];
             const ContourVertex& vb = verts[(i + 1) % n];
@@ -49,13 +55,38 @@ void RoundedEdge(Mesh& mesh, const Frame& frame, const Contour& contour, double 
     }
 }
 
-Contour Inset(const Contour& c, double d) {
-    auto verts = AnalyseContour(c, kHardAngle);
-    Contour out;
-    for (const ContourVertex& v : verts) {
-        out.push_back(v.position + v.miter * d);
+// A face inside the rounds' inner rim, its vertices' normals leaning outward.
+void DomedFace(Mesh& mesh, const Frame& frame, const Shape& shape, double side) {
+    const double inset = kRound * (1 - std::cos(kRoundEnd));
+    const double depth = side * (kDepth * 0.5 - kRound + kRound * std::sin(kRoundEnd));
+    std::map<std::pair<double, double>, Vec3> normals;
+    Contour outer;
+    std::vector<Contour> holes;
+    auto add = [&](const Contour& c, Contour& out) {
+        for (const ContourVertex& v : AnalyseContour(c, kHardAngle)) {
+            Vec2 p = v.position + v.miter * inset;
+            Vec2 lean = normalize(v.miter) * -kFaceTilt;
+            normals[{p.x, p.y}] = normalize(frame.w * side + frame.u * lean.x + frame.v * lean.y);
+            out.push_back(p);
+        }
+    };
+    add(shape.outer, outer);
+    for (const Contour& h : shape.holes) {
+        holes.emplace_back();
+        add(h, holes.back());
     }
-    return out;
+    std::vector<Vec2> pts;
+    for (const auto& t : Triangulate(outer, holes, pts)) {
+        Corner c[3];
+        for (int k = 0; k < 3; ++k) {
+            Vec2 p = pts[size_t(t[size_t(k)])];
+            c[k].p = frame.At(p, depth);
+            c[k].n = normals[{p.x, p.y}];
+            c[k].u = p.x;
+            c[k].v = -p.y;
+        }
+        mesh.Triangle(c[0], c[1], c[2]);
+    }
 }
 
 } // namespace
@@ -114,15 +145,10 @@ bool WriteTitleModel(const std::string& dir, const std::string& fontFile) {
     const size_t sideMesh = model.AddMesh("letter sides", model.AddMaterial(gold));
 
     for (const Shape& s : shapes) {
-        Contour outer = Inset(s.outer, kRound);
-        std::vector<Contour> holes;
-        for (const Contour& h : s.holes) {
-            holes.push_back(Inset(h, kRound));
-        }
         Mesh& f = model.mesh(faceMesh);
         Mesh& sd = model.mesh(sideMesh);
-        Cap(f, frame, outer, holes, kDepth * 0.5, frame.w, 1.0);
-        Cap(f, frame, outer, holes, -kDepth * 0.5, -frame.w, 1.0);
+        DomedFace(f, frame, s, 1);
+        DomedFace(f, frame, s, -1);
         std::vector<const Contour*> rims{&s.outer};
         for (const Contour& h : s.holes) {
             rims.push_back(&h);
