@@ -27,11 +27,16 @@ MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     msg.message = message;
     msg.wParam = wParam;
     msg.lParam = lParam;
-    msg.time = SDL_WasInit(SDL_INIT_TIMER | SDL_INIT_VIDEO) ? SDL_GetTicks() : 0;
+    msg.time = SDL_GetTicks();
+    // The pointer in screen coordinates, from SDL's own record (no round trip to the server):
+    // its place in the window under it, plus that window's place.
     if (SDL_WasInit(SDL_INIT_VIDEO)) {
-        int x = 0, y = 0;
-        SDL_GetGlobalMouseState(&x, &y);
-        msg.pt = POINT{x, y};
+        if (SDL_Window* under = SDL_GetMouseFocus()) {
+            int x = 0, y = 0, left = 0, top = 0;
+            SDL_GetMouseState(&x, &y);
+            SDL_GetWindowPosition(under, &left, &top);
+            msg.pt = POINT{left + x, top + y};
+        }
     }
     return msg;
 }

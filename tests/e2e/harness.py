@@ -31,7 +31,8 @@ Harness (`h`), one per test function:
     h.display                    the X display the programs run on (":N")
     h.artifacts                  directory for this test's files ($QUORVANE_ARTIFACTS/<script>/<test>)
     h.program(run_dir=None)      a Program in a fresh temporary copy of the run directory
-                                 ($QUORVANE_RUN_DIR, default build/run); use it with `with`
+                                 ($QUORVANE_RUN_DIR, default build/run), its log/ empty; use
+                                 it with `with`
     h.check(condition, message)  records a failure (the test goes on) when condition is false
     h.check_equal(actual, expected, message)   the same, showing both values (bytes as diffs)
     h.fail(message)              raises Failure: the test ends here
@@ -336,7 +337,11 @@ class Program:
             raise Failure("no program at %s (build first, or set QUORVANE_RUN_DIR)" % run_dir)
         self._temp = tempfile.mkdtemp(prefix="quorvane-e2e-")
         self.workdir = pathlib.Path(self._temp) / "run"
-        shutil.copytree(run_dir, self.workdir, symlinks=True)
+        # log/ stays out: it starts empty, as the build stages it, whatever an earlier run of
+        # the demo left there.
+        shutil.copytree(run_dir, self.workdir, symlinks=True,
+                        ignore=lambda directory, names: names
+                        if pathlib.Path(directory) == run_dir / "log" else [])
         self._process = None
         self._out_path = pathlib.Path(self._temp) / "stdout.txt"
         self._err_path = pathlib.Path(self._temp) / "stderr.txt"
