@@ -41,6 +41,10 @@ MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return msg;
 }
 
+void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    Queue().push_back(MakeMessage(window, message, wParam, lParam));
+}
+
 bool HasPending(HWND window, UINT message) {
     for (const MSG& msg : Queue())
         if (msg.hwnd == window && msg.message == message)
@@ -276,11 +280,18 @@ bool Matches(const MSG& msg, HWND window, UINT filterMin, UINT filterMax) {
     return msg.message >= filterMin && msg.message <= filterMax;
 }
 
-} // namespace
-
-void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    Queue().push_back(MakeMessage(window, message, wParam, lParam));
+// Moves every waiting SDL event into the queue as window messages.
+void PumpSdlEvents() {
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        return;
+    // Every event is taken: watches added with SDL_AddEventWatch (DirectInput's motion sums)
+    // have already seen each one when it was queued.
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        Translate(event);
 }
+
+} // namespace
 
 void DropMessagesOf(HWND window) {
     auto& queue = Queue();
@@ -290,16 +301,6 @@ void DropMessagesOf(HWND window) {
         else
             ++it;
     }
-}
-
-void PumpSdlEvents() {
-    if (!SDL_WasInit(SDL_INIT_VIDEO))
-        return;
-    // Every event is taken: watches added with SDL_AddEventWatch (DirectInput's motion sums)
-    // have already seen each one when it was queued.
-    SDL_Event event;
-    while (SDL_PollEvent(&event))
-        Translate(event);
 }
 
 } // namespace win32

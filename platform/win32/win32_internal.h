@@ -49,15 +49,8 @@ std::vector<HWND> LiveWindows();
 // The 32x32 image of an icon handle, or null.
 SDL_Surface* IconSurface(HICON icon);
 
-// Starts SDL's video subsystem on first need. False (SDL_GetError says why) when there is no
-// display.
-bool EnsureVideo();
-
-// Messages: posting and dropping what belongs to a destroyed window.
-void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Drops the waiting messages of a window that is being destroyed.
 void DropMessagesOf(HWND window);
-// Moves every waiting SDL event into the message queue as window messages.
-void PumpSdlEvents();
 
 } // namespace win32
 } // namespace platform

@@ -69,8 +69,8 @@ bool FitFrame(Window& window) {
     return true;
 }
 
-} // namespace
-
+// Starts SDL's video subsystem on first need. False (SDL_GetError says why) when there is no
+// display.
 bool EnsureVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO))
         return true;
@@ -92,6 +92,8 @@ bool EnsureVideo() {
         SDL_SetError("neither DISPLAY nor WAYLAND_DISPLAY is set");
     return false;
 }
+
+} // namespace
 
 Window* LookupWindow(HWND handle) {
     if (!handle)
