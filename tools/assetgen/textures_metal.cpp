@@ -62,9 +62,11 @@ Color Gradient(const std::vector<Stop>& stops, double t) {
 std::vector<Stop> RowsFor(Metal metal) {
     switch (metal) {
     case Metal::Bronze:
-        return {{0.0, Rgb8(70, 38, 20)},   {0.25, Rgb8(170, 104, 52)}, {0.45, Rgb8(250, 200, 130)},
-                {0.55, Rgb8(120, 66, 30)}, {0.75, Rgb8(200, 136, 70)}, {0.9, Rgb8(236, 180, 110)},
-                {1.0, Rgb8(70, 38, 20)}};
+        // In the courtyard polished bronze is mostly seen face on, which samples the wrap
+        // corner: keep that bright and the rest a soft warm falloff.
+        return {{0.0, Rgb8(246, 196, 130)}, {0.2, Rgb8(200, 134, 70)}, {0.42, Rgb8(118, 66, 32)},
+                {0.5, Rgb8(96, 52, 26)},    {0.58, Rgb8(118, 66, 32)}, {0.8, Rgb8(200, 134, 70)},
+                {1.0, Rgb8(246, 196, 130)}};
     case Metal::Gold:
         return {{0.0, Rgb8(120, 74, 14)},  {0.2, Rgb8(200, 140, 40)}, {0.45, Rgb8(255, 226, 120)},
                 {0.55, Rgb8(150, 96, 22)}, {0.8, Rgb8(230, 176, 64)}, {0.92, Rgb8(255, 232, 150)},
