@@ -27,6 +27,8 @@ def check_closes(h, width, height):
                    % (box, (q.log() or b"").decode(errors="replace")))
         h.check(q.has_focus() or h.wait_until(q.has_focus, 3, "the focus"),
                 "the shown window has the keyboard focus")
+        h.check_equal(q.outer_geometry(), (0, 0, width, height),
+                      "the window's place and outer size once the device is up")
         q.screenshot("running")
         q.close_window()
         h.check_equal(q.wait_exit(), 0, "exit code")

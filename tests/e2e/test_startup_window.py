@@ -4,14 +4,14 @@
 These hold whether or not the engine's start-up succeeds: a failing start-up shows its box
 while the window is already up, and the program then ends with exit code 0 either way.
 """
-import time
-
 import harness
 
 
 def end_program(h, q):
-    """Dismisses the start-up failure box if there is one, else closes the window."""
-    time.sleep(0.5)
+    """Once the start-up is over: dismisses its failure box if there is one, else closes the
+    window."""
+    h.wait_until(lambda: b"MAIN - engine.Initialize() " in (q.log() or b"") or
+                 q.message_boxes() or not q.running(), 30, "the end of the start-up")
     boxes = [b for b in q.message_boxes() if b.caption == "Error"]
     if boxes:
         q.dismiss(q.wait_message_box("Error"))
