@@ -1,4 +1,5 @@
-// A level of about a million triangles for the benchmarks: a field of stone pillars.
+// A level of about a million triangles for the benchmarks: rolling paved ground, cut into
+// meshes of at most 65536 triangles so no single vertex buffer is unreasonably large.
 #include "assets.h"
 #include "file_util.h"
 #include "image_io.h"
@@ -11,6 +12,22 @@
 
 namespace assetgen {
 
+namespace {
+
+double Height(double x, double z) {
+    return 0.6 * std::sin(0.3 * x) * std::cos(0.23 * z) + 0.3 * std::sin(0.71 * x + 0.4 * z);
+}
+
+Corner Ground(double x, double z) {
+    const double e = 1e-3;
+    Vec3 n = normalize(Vec3{-(Height(x + e, z) - Height(x - e, z)) / (2 * e), 1,
+                            -(Height(x, z + e) - Height(x, z - e)) / (2 * e)});
+    Corner c = PlanarCorner({x, Height(x, z), z}, n, 4.0);
+    return c;
+}
+
+} // namespace
+
 bool WriteStressLevel(const std::string& dir, long triangles) {
     ModelFile model;
     MaterialDef stone;
@@ -21,23 +38,22 @@ bool WriteStressLevel(const std::string& dir, long triangles) {
     stone.shininess = 16;
     stone.colorMap = "stone.png";
     int material = model.AddMaterial(stone);
-    // Ten triangles a pillar (no bottom), split into meshes of at most 65536 triangles.
-    long pillars = std::max(1L, triangles / 10);
-    long side = long(std::ceil(std::sqrt(double(pillars))));
-    long made = 0;
-    size_t mesh = model.AddMesh("pillars 0", material);
-    for (long i = 0; i < side && made < pillars; ++i) {
-        for (long j = 0; j < side && made < pillars; ++j, ++made) {
-            if (model.mesh(mesh).faces().size() >= 65536) {
-                mesh = model.AddMesh("pillars " + std::to_string(model.meshes().size()), material);
+    const long side = std::max(1L, long(std::ceil(std::sqrt(double(triangles) / 2))));
+    const long rowsPerMesh = std::max(1L, 65536 / (2 * side));
+    const double cell = 0.5, origin = -0.5 * cell * double(side);
+    for (long row0 = 0; row0 < side; row0 += rowsPerMesh) {
+        Mesh& mesh =
+            model.mesh(model.AddMesh("ground " + std::to_string(row0 / rowsPerMesh), material));
+        for (long j = row0; j < std::min(side, row0 + rowsPerMesh); ++j) {
+            for (long i = 0; i < side; ++i) {
+                double x0 = origin + cell * double(i), z0 = origin + cell * double(j);
+                mesh.Quad(Ground(x0, z0), Ground(x0 + cell, z0), Ground(x0 + cell, z0 + cell),
+                          Ground(x0, z0 + cell));
             }
-            double x = (i - side / 2) * 1.0, z = (j - side / 2) * 1.0;
-            double h = 0.5 + 0.5 * std::fabs(std::sin(i * 0.37) * std::cos(j * 0.23));
-            Box(model.mesh(mesh), {x - 0.3, 0, z - 0.3}, {x + 0.3, h, z + 0.3}, 3.0);
         }
     }
     return MakeDirectories(dir) && model.Write(JoinPath(dir, "stress.txt")) &&
-           WriteImage(AshlarTexture(256), JoinPath(dir, "stone.png"));
+           WriteImage(PavingTexture(256), JoinPath(dir, "stone.png"));
 }
 
 } // namespace assetgen
