@@ -104,6 +104,7 @@ Every wait has a time-out, and every process the harness starts is ended by its 
 """
 
 import atexit
+import ctypes
 import difflib
 import os
 import pathlib
@@ -143,6 +144,20 @@ class Failure(Exception):
 
 # ---------------------------------------------------------------------------------------------
 # Processes
+
+
+def _die_with_parent():
+    """In the child before exec: ask the kernel to end it when the harness dies, so that not
+    even a harness killed by a time-out leaves an X server or the program behind."""
+    try:
+        libc = ctypes.CDLL(None, use_errno=True)
+        libc.prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
+    except (OSError, AttributeError):
+        pass
+
+
+def _start_process(args, **options):
+    return subprocess.Popen(args, preexec_fn=_die_with_parent, **options)
 
 
 def _end_process(process, grace=3.0):
@@ -229,7 +244,7 @@ class _XServer:
 
     def _start(self):
         read_end, write_end = os.pipe()
-        xvfb = subprocess.Popen(
+        xvfb = _start_process(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
              "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -255,7 +270,7 @@ class _XServer:
         os.close(read_end)
         self.display = ":" + number.decode().strip()
         env = self.env()
-        openbox = subprocess.Popen(["openbox", "--sm-disable"], env=env,
+        openbox = _start_process(["openbox", "--sm-disable"], env=env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.processes.append(openbox)
         _wait_until(lambda: _run(["wmctrl", "-m"], env, timeout=5)[0] == 0, 15,
@@ -263,7 +278,7 @@ class _XServer:
         # openbox names itself before it manages windows, and now and then misses a window
         # mapped in that moment. A probe window that gets managed shows that openbox is ready.
         for attempt in range(5):
-            probe = subprocess.Popen(["xmessage", "-title", "QuorvaneProbe", "probe"], env=env,
+            probe = _start_process(["xmessage", "-title", "QuorvaneProbe", "probe"], env=env,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             try:
                 _wait_until(lambda: any(name == "QuorvaneProbe"
@@ -400,7 +415,7 @@ class Program:
             process_env.pop("DISPLAY", None)
             process_env.pop("WAYLAND_DISPLAY", None)
         with open(self._out_path, "wb") as out, open(self._err_path, "wb") as err:
-            self._process = subprocess.Popen(["./quorvane"], cwd=str(self.workdir),
+            self._process = _start_process(["./quorvane"], cwd=str(self.workdir),
                                              env=process_env, stdout=out, stderr=err,
                                              stdin=subprocess.DEVNULL)
         return self
@@ -645,7 +660,7 @@ class Harness:
     def focus_other_window(self):
         title = "QuorvaneOther%d" % len(self._helpers)
         env = self._server.env()
-        process = subprocess.Popen(
+        process = _start_process(
             ["xmessage", "-title", title, "-geometry", "+900+700", "another window"],
             env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self._helpers.append(process)
