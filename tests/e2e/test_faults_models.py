@@ -2,7 +2,8 @@
 at every step of the format, and with garbage inserted, plus a model naming a texture that does
 not exist. Every case must end with the "Failed to initialize program!" box, exit code 0, the
 loader's own failure line (where the format has one) right before the engine's line for that
-model, no line of any later model, and the teardown lines at the end of the log.
+model, no line of any later model, and the teardown lines at the end of the log; in the
+sanitizer build also without a leak or bad access in our code on the way out.
 
 The cases of one model run one after another in one X server (input devices are acquired only
 by a window in front, so two programs may not share a server); the four models run in parallel,
@@ -17,6 +18,7 @@ import time
 from concurrent.futures import ThreadPoolExecutor
 
 import harness
+from test_leaks import SANITIZER_OPTIONS, sanitizer_findings
 
 # (engine name, path as the engine writes it)
 MODELS = [
@@ -194,7 +196,7 @@ def run_model_cases(h, index):
             else:
                 target.write_bytes(contents)
             q.config(width=320, height=240, showfps=0)
-            q.start()
+            q.start(env=SANITIZER_OPTIONS)
             box = q.wait_message_box("Error", timeout=60)
             h.check_equal(box.text, "Failed to initialize program!", "%s: box text" % label)
             q.dismiss(box)
@@ -211,6 +213,9 @@ def run_model_cases(h, index):
             for other in later:
                 h.check(not any(line.startswith(b"ENG - %s " % other.encode())
                                 for line in lines), "%s: %s was looked at" % (label, other))
+            findings = sanitizer_findings(q.stderr())
+            h.check(not findings, "%s: sanitizer findings in our code:\n%s"
+                    % (label, "\n\n".join(findings)))
             for earlier, _ in MODELS[:index]:
                 h.check(b"ENG - %s loaded.\n" % earlier.encode() in lines,
                         "%s: %s did not load first" % (label, earlier))

@@ -11,6 +11,7 @@ import time
 
 import harness
 from test_faults_models import TEARDOWN, consecutive, run_in_parallel
+from test_leaks import SANITIZER_OPTIONS, sanitizer_findings
 
 INIT_BOX = "Failed to initialize program!"
 LOG_BOX = ("Failed to initialize the logfile.  Please make sure that all files are in the "
@@ -42,15 +43,22 @@ def image_variants(original):
     ]
 
 
+def check_clean(h, q, label):
+    findings = sanitizer_findings(q.stderr())
+    h.check(not findings, "%s: sanitizer findings in our code:\n%s"
+            % (label, "\n\n".join(findings)))
+
+
 def start_and_fail_initialisation(h, q, label):
     """Starts the program, expects the initialisation box, dismisses it; returns the log."""
-    q.start()
+    q.start(env=SANITIZER_OPTIONS)
     box = q.wait_message_box("Error", timeout=60)
     h.check_equal(box.text, INIT_BOX, "%s: box text" % label)
     q.dismiss(box)
     h.check_equal(q.wait_exit(timeout=30), 0, "%s: exit code" % label)
     lines = q.log_lines()
     h.check_equal(lines[-3:], TEARDOWN, "%s: the log's last lines" % label)
+    check_clean(h, q, label)
     return lines
 
 
@@ -78,7 +86,7 @@ def test_log_cannot_be_opened(h):
             q.remove_log_dir()
             if case != "no log directory":
                 (q.workdir / "log" / "logfile.log").mkdir(parents=True)
-            q.start()
+            q.start(env=SANITIZER_OPTIONS)
             box = q.wait_message_box("Error!", timeout=30)
             h.check_equal(box.text, LOG_BOX, "%s: box text" % case)
             q.dismiss(box)
@@ -91,6 +99,7 @@ def test_log_cannot_be_opened(h):
                 (q.workdir / "log" / "logfile.log").rmdir()  # q.log() reads files only
             h.check_equal([b.caption for b in q.message_boxes()], ["Error!"],
                           "%s: boxes shown" % case)
+            check_clean(h, q, case)
 
 
 def outcome_of(h, q, label, timeout=60):
@@ -140,7 +149,7 @@ def test_configuration_values(h):
         settings.update(config)
         with h.program() as q:
             q.config(**settings)
-            q.start()
+            q.start(env=SANITIZER_OPTIONS)
             outcome = outcome_of(h, q, label)
             print("  %s: %s" % (label, outcome), flush=True)
             h.check(outcome in allowed, "%s: the program %s (allowed: %s)"
@@ -189,12 +198,14 @@ def test_configuration_values(h):
                 h.check_equal(q.message_boxes(), [], "%s: boxes shown" % label)
             for line in required:
                 h.check(line in lines, "%s: the log lacks %r" % (label, line))
+            check_clean(h, q, label)
 
 
 def test_no_display(h):
     with h.program() as q:
-        q.start(display=False)
+        q.start(display=False, env=SANITIZER_OPTIONS)
         h.check_equal(q.wait_exit(timeout=30), 0, "exit code")
+        check_clean(h, q, "no display")
         h.check("display" in q.stderr().lower(),
                 "standard error does not say the display is missing:\n%s" % q.stderr())
         # No window, so no box and no line of the entry point's own after the configuration.
@@ -209,7 +220,7 @@ def test_window_closed_while_box_open(h):
         with h.program() as q:
             q.config(width=320, height=240, showfps=0)
             q.remove("data/objects/level/level.txt")
-            q.start()
+            q.start(env=SANITIZER_OPTIONS)
             window = q.wait_window(timeout=60)
             box = q.wait_message_box("Error", timeout=60)
             if case == "close the program's window":
@@ -226,6 +237,7 @@ def test_window_closed_while_box_open(h):
             lines = q.log_lines()
             h.check(consecutive(lines, [b"ENG - level not loaded.\n"] + TEARDOWN),
                     "%s: the log lacks the failure and teardown lines" % case)
+            check_clean(h, q, case)
 
 
 TESTS = [test_fixed_image_faults, test_log_cannot_be_opened, test_configuration_values,

@@ -1,0 +1,148 @@
+"""A whole run (title screen, main scene, back, quit) checked for leaks and invalid accesses.
+
+In the sanitizer build (the program links AddressSanitizer) the program runs as it is, with
+LeakSanitizer at exit and the system libraries' own leaks suppressed (tools/lsan.supp). The GL
+driver is unloaded before the leak check, so what it keeps shows as "<unknown module>" and no
+suppression can name it; LeakSanitizer therefore reports without changing the exit code, and
+sanitizer_findings() below fails on every leak with a frame in our code, and on any address or
+undefined-behaviour report. In any other build the program runs under valgrind's memcheck at a
+small resolution, with the system libraries' findings suppressed (tools/valgrind.supp); the test
+then requires no error and nothing definitely or indirectly lost. QUORVANE_LEAKS_VALGRIND=0
+leaves memcheck out of a normal build's run (the test then only drives the run).
+"""
+import os
+import re
+import shutil
+import time
+
+import harness
+
+SOURCE = harness.SOURCE_DIR
+QUIT_LINES = [b"ENG - GameState set to Quit by InputHandler.  Now quitting...\n",
+              b"ENG - Gamestate Set to Quit in main loop.  Quiting program... \n",
+              b"----- Program Successful -----\n"]
+SANITIZER_OPTIONS = {
+    "ASAN_OPTIONS": "detect_leaks=1:abort_on_error=1",
+    "LSAN_OPTIONS": "suppressions=%s:print_suppressions=0:exitcode=0"
+                    % (SOURCE / "tools" / "lsan.supp"),
+    "UBSAN_OPTIONS": "print_stacktrace=1:halt_on_error=1:abort_on_error=1",
+}
+OUR_CODE = ["/%s/" % part for part in ("app", "engine", "render", "model", "platform")]
+
+
+def sanitizer_findings(stderr):
+    """Address and undefined-behaviour reports, and every leak that has a frame in our code
+    (by source path under the checkout, or by the program's own module), as text blocks."""
+    findings = []
+    lines = stderr.splitlines()
+    for i, line in enumerate(lines):
+        if "ERROR: AddressSanitizer" in line or "runtime error:" in line:
+            findings.append("\n".join(lines[i:i + 30]))
+    record = []
+    for line in lines + [""]:
+        if re.match(r"^(Direct|Indirect) leak of ", line):
+            record = [line]
+        elif record and re.match(r"^\s+#\d+ ", line):
+            record.append(line)
+        elif record:
+            frames = record[1:]
+            ours = any(str(SOURCE) in frame and any(part in frame for part in OUR_CODE) or
+                       "/quorvane+0x" in frame for frame in frames)
+            if ours:
+                findings.append("\n".join(record))
+            record = []
+    return findings
+
+
+def sanitized(program):
+    with open(program, "rb") as binary:
+        return b"__asan_init" in binary.read()
+
+
+def use_valgrind(workdir, log_path):
+    """Puts a wrapper in place of ./quorvane that runs the real one under memcheck."""
+    real = workdir / "quorvane.real"
+    (workdir / "quorvane").rename(real)
+    wrapper = workdir / "quorvane"
+    wrapper.write_text(
+        "#!/bin/sh\n"
+        "exec valgrind --tool=memcheck --leak-check=full --show-leak-kinds=definite,indirect "
+        "--errors-for-leak-kinds=definite,indirect --track-origins=no --num-callers=30 "
+        "--suppressions=%s --gen-suppressions=all --log-file=%s ./quorvane.real\n"
+        % (SOURCE / "tools" / "valgrind.supp", log_path))
+    wrapper.chmod(0o755)
+
+
+def whole_run(h, q, slow):
+    """Title screen, main scene with some flying, back to the title, quit."""
+    wait = 4.0 if slow else 1.0
+    q.wait_window(timeout=600 if slow else 60)
+    h.wait_until(lambda: b"MAIN - engine.Initialize() successful.\n" in (q.log() or b""),
+                 600 if slow else 60, "the program to initialise")
+    time.sleep(wait)
+    q.hold("Return", 0.5 if slow else 0.2)  # seen on a tick: the main scene
+    time.sleep(wait)
+    q.hold("Up", wait)
+    for dx, dy in [(40, 0), (0, 30), (-60, -20)]:
+        q.mouse_move_relative(dx, dy)
+        time.sleep(0.1)
+    time.sleep(wait)
+    # Shorter than a tick, so at most one tick sees it: back to the title at most.
+    q.keydown("Escape")
+    time.sleep(0.015)
+    q.keyup("Escape")
+    time.sleep(wait)
+    # Held, Escape leaves the main scene (if still there) and then quits from the title.
+    q.keydown("Escape")
+    try:
+        h.wait_until(lambda: not q.running(), 600 if slow else 30, "the program to quit")
+    finally:
+        q.keyup("Escape")
+
+
+def test_whole_run_leaks(h):
+    with h.program() as q:
+        program = q.workdir / "quorvane"
+        asan = sanitized(program)
+        valgrind = not asan and os.environ.get("QUORVANE_LEAKS_VALGRIND", "1") != "0"
+        if valgrind and not shutil.which("valgrind"):
+            h.fail("valgrind is not installed (tools/deps.sh test installs it)")
+        memcheck_log = h.artifacts / "memcheck.txt"
+        env = {}
+        if asan:
+            env = dict(SANITIZER_OPTIONS)
+            print("  checking with LeakSanitizer", flush=True)
+        elif valgrind:
+            use_valgrind(q.workdir, memcheck_log)
+            # One rendering thread keeps memcheck's serialised threads from thrashing.
+            env = {"LP_NUM_THREADS": "0"}
+            print("  checking with valgrind memcheck", flush=True)
+        q.config(width=320, height=240, showfps=1)
+        started = time.monotonic()
+        q.start(env=env)
+        whole_run(h, q, slow=valgrind)
+        code = q.wait_exit(timeout=120)
+        print("  the run took %.0f s" % (time.monotonic() - started), flush=True)
+        h.check_equal(code, 0, "exit code")
+        h.check_equal(q.log_lines()[-3:], QUIT_LINES, "the log's last lines")
+        findings = sanitizer_findings(q.stderr())
+        h.check(not findings, "sanitizer findings in our code:\n%s" % "\n\n".join(findings))
+        if asan:
+            print("  LeakSanitizer: %d leak records, %d in our code"
+                  % (len(re.findall(r"^(?:Direct|Indirect) leak of ", q.stderr(), re.M)),
+                     len(findings)), flush=True)
+        if valgrind:
+            text = memcheck_log.read_text(errors="replace") if memcheck_log.exists() else ""
+            summary = re.search(r"ERROR SUMMARY: (\d+) errors", text)
+            h.check(summary is not None, "memcheck wrote no summary:\n%s" % text[-3000:])
+            if summary:
+                print("  memcheck: %s" % summary.group(0), flush=True)
+                h.check_equal(int(summary.group(1)), 0, "memcheck errors (see %s)" % memcheck_log)
+            for kind in ["definitely lost", "indirectly lost"]:
+                match = re.search(r"%s: ([\d,]+) bytes" % kind, text)
+                lost = int(match.group(1).replace(",", "")) if match else 0
+                h.check_equal(lost, 0, "memcheck: %s bytes" % kind)
+
+
+if __name__ == "__main__":
+    harness.main(test_whole_run_leaks)
