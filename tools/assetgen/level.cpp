@@ -40,6 +40,7 @@ bool WriteLevel(const std::string& dir) {
     Level level;
     ModelFile& m = level.model;
     level.mat.paving = m.AddMaterial(Stone("paving", "paving.jpg"));
+    level.mat.kerb = m.AddMaterial(Stone("kerb", "ashlar.png"));
     level.mat.brick = m.AddMaterial(Stone("brick", "brick.jpg"));
     level.mat.ashlar = m.AddMaterial(Stone("ashlar", "ashlar.png"));
     MaterialDef marble = Stone("marble", "marble.png");
@@ -54,6 +55,9 @@ bool WriteLevel(const std::string& dir) {
     MaterialDef foliage = Stone("foliage", "foliage.jpg");
     foliage.specular = {0.04, 0.05, 0.04, 1};
     level.mat.foliage = m.AddMaterial(foliage);
+    MaterialDef banner = Stone("banner", "banner.png");
+    banner.specular = {0.05, 0.04, 0.04, 1};
+    level.mat.banner = m.AddMaterial(banner);
     MaterialDef bronze = Stone("@bronze", "bronze.png");
     bronze.ambient = {0.5, 0.5, 0.5, 1};
     bronze.diffuse = {0.8, 0.8, 0.8, 1};
@@ -64,9 +68,9 @@ bool WriteLevel(const std::string& dir) {
     level.mat.embers = m.AddMaterial(Glow("_*embers", "embers.png"));
 
     // Opaque parts first; additive ones last, so they add onto what lies beneath them.
-    for (int mat :
-         {level.mat.paving, level.mat.brick, level.mat.ashlar, level.mat.marble, level.mat.wood,
-          level.mat.foliage, level.mat.bronze, level.mat.inlay, level.mat.embers}) {
+    for (int mat : {level.mat.paving, level.mat.brick, level.mat.ashlar, level.mat.marble,
+                    level.mat.wood, level.mat.foliage, level.mat.banner, level.mat.bronze,
+                    level.mat.inlay, level.mat.embers}) {
         level.Of(mat);
     }
     BuildFloor(level);
@@ -75,6 +79,7 @@ bool WriteLevel(const std::string& dir) {
     BuildColonnades(level);
     BuildBrazier(level);
     BuildGarden(level);
+    BuildBanners(level);
     BuildInlays(level);
 
     return MakeDirectories(dir) && m.Write(JoinPath(dir, "level.txt")) &&
@@ -84,6 +89,7 @@ bool WriteLevel(const std::string& dir) {
            WriteImage(MarbleTexture(256), JoinPath(dir, "marble.png")) &&
            WriteImage(WoodTexture(256), JoinPath(dir, "wood.jpg")) &&
            WriteImage(FoliageTexture(256), JoinPath(dir, "foliage.jpg")) &&
+           WriteImage(BannerTexture(128, 256), JoinPath(dir, "banner.png")) &&
            WriteImage(EnvironmentTexture(256, Metal::Bronze), JoinPath(dir, "bronze.png")) &&
            WriteImage(InlayTexture(256), JoinPath(dir, "inlay.png")) &&
            WriteImage(EmberTexture(128), JoinPath(dir, "embers.png"));

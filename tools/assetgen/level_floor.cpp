@@ -107,8 +107,11 @@ void BuildFloor(Level& level) {
             if (x0 >= -kPlazaHalf && x0 < kPlazaHalf && z0 >= -kPlazaHalf && z0 < kPlazaHalf) {
                 continue;
             }
-            mesh.Quad(FloorCorner(x0, z0), FloorCorner(x0 + 1, z0), FloorCorner(x0 + 1, z0 + 1),
-                      FloorCorner(x0, z0 + 1));
+            // A kerb of dressed stone along the foot of the walls.
+            bool kerb = ix == 0 || iz == 0 || ix == cells - 1 || iz == cells - 1;
+            Mesh& target = kerb ? level.Of(level.mat.kerb) : mesh;
+            target.Quad(FloorCorner(x0, z0), FloorCorner(x0 + 1, z0), FloorCorner(x0 + 1, z0 + 1),
+                        FloorCorner(x0, z0 + 1));
         }
     }
 }

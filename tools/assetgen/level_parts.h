@@ -7,7 +7,7 @@
 namespace assetgen {
 
 struct LevelMaterials {
-    int paving, brick, ashlar, marble, wood, foliage, bronze, inlay, embers;
+    int paving, kerb, brick, ashlar, marble, wood, foliage, banner, bronze, inlay, embers;
 };
 
 // World units per texture repeat for each material.
@@ -23,6 +23,8 @@ struct Texel {
 struct Level {
     ModelFile model;
     LevelMaterials mat;
+    // The mesh of a material. Every material's mesh is made before any part is built, so
+    // the references the parts hold stay valid.
     Mesh& Of(int material) { return model.MeshFor(material); }
 };
 
@@ -40,6 +42,8 @@ void BuildBrazier(Level& level);
 void BuildInlays(Level& level);
 // Pilasters along the walls and cypresses in the corners.
 void BuildGarden(Level& level);
+// Banners on the north wall.
+void BuildBanners(Level& level);
 // A marble pedestal standing at `base` crowned with a polished bronze orb.
 void Monument(Level& level, Vec3 base);
 

@@ -27,6 +27,7 @@ Image SkyFace(int size, int face);
 Image CloudFace(int size, int face);
 
 Image FoliageTexture(int size);
+Image BannerTexture(int width, int height);
 
 // Billboard images on black.
 Image GlowImage(int size);
