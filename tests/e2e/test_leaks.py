@@ -132,17 +132,16 @@ def test_whole_run_leaks(h):
                   % (len(re.findall(r"^(?:Direct|Indirect) leak of ", q.stderr(), re.M)),
                      len(findings)), flush=True)
         if valgrind:
+            # One summary per process: forked children write to the same file.
             text = memcheck_log.read_text(errors="replace") if memcheck_log.exists() else ""
-            summary = re.search(r"ERROR SUMMARY: (\d+) errors", text)
-            h.check(summary is not None, "memcheck wrote no summary:\n%s" % text[-3000:])
-            if summary:
-                print("  memcheck: %s" % summary.group(0), flush=True)
-                h.check_equal(int(summary.group(1)), 0, "memcheck errors (see %s)" % memcheck_log)
+            errors = [int(n) for n in re.findall(r"ERROR SUMMARY: (\d+) errors", text)]
+            h.check(errors, "memcheck wrote no summary:\n%s" % text[-3000:])
+            print("  memcheck: %d process(es), errors %s" % (len(errors), errors), flush=True)
+            h.check_equal(sum(errors), 0, "memcheck errors (see %s)" % memcheck_log)
             for kind in ["definitely lost", "indirectly lost"]:
-                match = re.search(r"%s: ([\d,]+) bytes" % kind, text)
-                lost = int(match.group(1).replace(",", "")) if match else 0
+                lost = sum(int(n.replace(",", ""))
+                           for n in re.findall(r"%s: ([\d,]+) bytes" % kind, text))
                 h.check_equal(lost, 0, "memcheck: %s bytes" % kind)
-
 
 if __name__ == "__main__":
     harness.main(test_whole_run_leaks)
