@@ -71,8 +71,11 @@ typedef IDirect3DIndexBuffer8* LPDIRECT3DINDEXBUFFER8;
 struct IDirect3D8 : public IUnknown {
     virtual UINT GetAdapterCount() = 0;
     virtual HRESULT GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode) = 0;
-    // Full screen accepts the display/back-buffer pairs that the implementation can present;
-    // the implementation documents them beside its definition.
+    // Windowed: the display format must be the desktop's (GetAdapterDisplayMode) and the back
+    // buffer any format a device can render to. Full screen accepts exactly the pairs it can
+    // present: display X8R8G8B8 with back buffer X8R8G8B8 or A8R8G8B8, display R5G6B5 with
+    // R5G6B5, display X1R5G5B5 with X1R5G5B5 (16-bit back buffers are rendered at 16 bits and
+    // shown on the desktop's depth). A8R8G8B8 and A1R5G5B5 are not display formats.
     virtual HRESULT CheckDeviceType(UINT adapter, D3DDEVTYPE checkType, D3DFORMAT displayFormat,
                                     D3DFORMAT backBufferFormat, BOOL windowed) = 0;
     virtual HRESULT CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE deviceType,

@@ -7,6 +7,7 @@
 // platform::ResolvePath maps it, so '\\' separators and differing case are accepted),
 // GetModuleHandleA (only null, the program's own instance), OutputDebugStringA (to standard
 // error) (platform/win32).
+// ZeroMemory, CopyMemory and FillMemory over the C library.
 // Does not offer: files, threads, synchronisation, the registry.
 #pragma once
 
@@ -21,3 +22,9 @@ BOOL SetCurrentDirectoryA(LPCSTR path);
 HMODULE GetModuleHandleA(LPCSTR moduleName);
 void OutputDebugStringA(LPCSTR text);
 void Sleep(DWORD milliseconds);
+
+// Memory helpers as macros over the C library, as programs written for Windows expect them.
+#include <cstring>
+#define ZeroMemory(destination, length) std::memset((destination), 0, (length))
+#define CopyMemory(destination, source, length) std::memcpy((destination), (source), (length))
+#define FillMemory(destination, length, fill) std::memset((destination), (fill), (length))
