@@ -22,10 +22,8 @@ float SpinAngle(float ratePerMs) {
     return static_cast<float>(static_cast<double>(timeGetTime()) * ratePerMs);
 }
 
-} // namespace
-
 // Refreshes the text once a second, when the gate opens, and draws it in the top-left corner.
-static void DrawFrameRate(Timer& timer, Font& font, char* text, size_t textSize) {
+void DrawFrameRate(Timer& timer, Font& font, char* text, size_t textSize) {
     if (timer.CheckFPSInterval() == 0) {
         // An elapsed time of 0 has no rate to show: the text stays as it was.
         if (timer.elapsedSeconds > 0.0f)
@@ -33,6 +31,8 @@ static void DrawFrameRate(Timer& timer, Font& font, char* text, size_t textSize)
     }
     font.Draw(0.0f, 0.0f, text);
 }
+
+} // namespace
 
 int Engine::RenderMainMenu() {
     IDirect3DDevice8* device = d3d.device;
