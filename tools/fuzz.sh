@@ -73,8 +73,10 @@ mkdir -p "$corpus" "$artifacts"
 dict_args=()
 [ -f "fuzz/dicts/$target.dict" ] && dict_args=(-dict="fuzz/dicts/$target.dict")
 
-export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1:allocator_may_return_null=1}
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# Fixed settings, whatever the caller's: every leak fails the run here (no GL driver is loaded).
+export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:allocator_may_return_null=1
+export LSAN_OPTIONS=suppressions=$root/tools/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:abort_on_error=1
 log="$build/fuzz-artifacts/$target.log"
 echo "fuzz.sh: $target for ${seconds}s, $(ls "$seed_dir" | wc -l) seeds, corpus $corpus"
 status=0
