@@ -19,6 +19,7 @@ maximum, whichever is larger. The run also fails when the program dies before th
 not end with exit code 0 and "----- Program Successful -----" after its window is closed.
 
 Usage: soak.py --run-dir build/run [--seconds 600] [--seed N] [--interval 3] [--csv FILE]
+       [--screenshot-dir DIR]
 """
 import argparse
 import os
@@ -61,11 +62,22 @@ def find_window(pid, timeout):
 
 
 class Driver:
-    def __init__(self, window, rng):
+    def __init__(self, window, rng, screenshot_dir=None):
+        self.screenshot_dir = screenshot_dir
+        self.shot = set()
         self.window = window
         self.rng = rng
         self.main_scene_certain = False
         self.counts = {"keys": 0, "mouse": 0, "enter": 0, "escape": 0, "focus": 0}
+
+    def shoot(self, name):
+        """The first screen of each kind, for a person to look at."""
+        if self.screenshot_dir and name not in self.shot:
+            self.shot.add(name)
+            time.sleep(0.3)
+            subprocess.run(["import", "-window", "root",
+                            os.path.join(self.screenshot_dir, name + ".png")],
+                           stderr=subprocess.DEVNULL)
 
     def focus(self):
         xdotool("windowactivate", "--sync", self.window)
@@ -127,8 +139,12 @@ class Driver:
             self.steal_focus()
         elif roll < 0.10:
             self.enter()
-        elif roll < 0.14:
-            self.escape()
+            self.shoot("main-scene")
+        elif roll < 0.18:
+            if self.main_scene_certain:
+                self.escape()
+                time.sleep(0.3)
+                self.shoot("after-escape")
         elif roll < 0.55:
             self.move_keys()
         else:
@@ -166,6 +182,8 @@ def main():
     parser.add_argument("--threshold-kib", type=int, default=4096)
     parser.add_argument("--csv", default=None)
     parser.add_argument("--keep", action="store_true", help="keep the working copy")
+    parser.add_argument("--screenshot-dir", default=None,
+                        help="save the first main-scene and after-Escape screens here")
     args = parser.parse_args()
 
     if not os.environ.get("DISPLAY"):
@@ -195,7 +213,7 @@ def main():
         if not window:
             failures.append("no window appeared within 30 s")
         else:
-            driver = Driver(window, rng)
+            driver = Driver(window, rng, args.screenshot_dir)
             driver.focus()
             start = time.monotonic()
             next_sample = start
