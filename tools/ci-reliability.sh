@@ -37,10 +37,17 @@ fi
 
 if ! skipped asan; then
     section "whole test suite under the sanitizers"
-    # Tests that watch pixels or the keyboard focus are sensitive to the load of a parallel
-    # run with slower instrumented code: a failing test gets one more try.
-    tools/with-xserver.sh ctest --test-dir "$asan_build" --output-on-failure -j2 \
-        --timeout 900 --repeat until-pass:2
+    # As tools/run-tests.sh runs them: unit tests one at a time on one display (they share its
+    # keyboard focus), end-to-end scripts side by side, each with an X server of its own.
+    # Tests that watch pixels or timing are sensitive to the load under slower instrumented
+    # code: a failing test gets one more try.
+    e2e_jobs=$(( jobs > 4 ? 4 : jobs ))
+    status=0
+    tools/with-xserver.sh ctest --test-dir "$asan_build" --output-on-failure -LE e2e \
+        --timeout 900 --repeat until-pass:2 || status=1
+    ctest --test-dir "$asan_build" --output-on-failure -L e2e -j"$e2e_jobs" --timeout 900 \
+        --repeat until-pass:2 || status=1
+    [ "$status" -eq 0 ] || { echo "reliability: tests failed under the sanitizers" >&2; exit 1; }
 fi
 
 if ! skipped fuzz; then
