@@ -5,7 +5,7 @@ LeakSanitizer at exit and the system libraries' own leaks suppressed (tools/lsan
 driver is unloaded before the leak check, so what it keeps shows as "<unknown module>" and no
 suppression can name it; LeakSanitizer therefore reports without changing the exit code, and
 sanitizer_findings() below fails on every leak with a frame in our code, and on any address or
-undefined-behaviour report. In any other build the program runs under valgrind's memcheck at a
+undefined-behaviour report or GL error (the device checks after every operation there). In any other build the program runs under valgrind's memcheck at a
 small resolution, with the system libraries' findings suppressed (tools/valgrind.supp); the test
 then requires no error and nothing definitely or indirectly lost. QUORVANE_LEAKS_VALGRIND=0
 leaves memcheck out of a normal build's run (the test then only drives the run).
@@ -33,13 +33,16 @@ OUR_CODE = ["/%s/" % part for part in ("app", "engine", "render", "model", "plat
 
 
 def sanitizer_findings(stderr):
-    """Address and undefined-behaviour reports, and every leak that has a frame in our code
-    (by source path under the checkout, or by the program's own module), as text blocks."""
+    """Address and undefined-behaviour reports, GL errors the device saw, and every leak that
+    has a frame in our code (by source path under the checkout, or by the program's own module),
+    as text blocks."""
     findings = []
     lines = stderr.splitlines()
     for i, line in enumerate(lines):
         if "ERROR: AddressSanitizer" in line or "runtime error:" in line:
             findings.append("\n".join(lines[i:i + 30]))
+        elif line.startswith("d3d8: GL error"):  # the device's checks in sanitizer builds
+            findings.append(line)
     record = []
     for line in lines + [""]:
         if re.match(r"^(Direct|Indirect) leak of ", line):
