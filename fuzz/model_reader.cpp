@@ -21,12 +21,12 @@ std::string startDirectory;
 // A 2x2 image in 24-bit BMP form, rows bottom first, each padded to four bytes.
 void WriteTextureBeside() {
     const uint8_t bmp[] = {
-        'B', 'M', 70, 0,   0,    0,    0, 0, 0,    0,    54, 0, 0, 0, // file header
-        40,  0,   0,  0,   2,    0,    0, 0, 2,    0,    0,  0, 1, 0, 24, 0, 0, 0, 0, 0, // info
-                                                                                         // header
-        16,  0,   0,  0,   0x13, 0x0b, 0, 0, 0x13, 0x0b, 0,  0, 0, 0, 0,  0, 0, 0, 0, 0, 0,
-        0,   255, 0,  255, 0,    0,    0,    // red, green, pad
-        255, 0,   0,  255, 255,  255,  0, 0, // blue, white, pad
+        'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,               // file header
+        40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, // info
+                                                                      // header
+        16, 0, 0, 0, 0x13, 0x0b, 0, 0, 0x13, 0x0b, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 0, 255,
+        0, 0, 0,                        // red, green, pad
+        255, 0, 0, 255, 255, 255, 0, 0, // blue, white, pad
     };
     fuzz::WriteScratch("tex.bmp", bmp, sizeof bmp);
 }

@@ -2,7 +2,7 @@
 # Runs one libFuzzer target for a while, seeded from the committed seeds, the test fixtures and
 # the shared third-party test inputs, keeping its corpus between runs in the build directory.
 # Usage: tools/fuzz.sh TARGET [SECONDS] [libFuzzer options...]
-#   TARGET: config | model | bmp | png | jpeg | tga (tools/fuzz.sh --list shows what is built)
+#   TARGET: config | model | texture | bmp | png | jpeg | tga (--list shows what is built)
 #   SECONDS: how long to fuzz (default 300)
 # Environment: QUORVANE_FUZZ_BUILD, the build directory (default build-fuzz);
 #   QUORVANE_FUZZ_NO_BUILD=1 to use the binaries as they are.
@@ -47,7 +47,13 @@ add_seeds() { # directory name-pattern...
     for pattern in "$@"; do
         find "$dir" -type f -iname "$pattern" -size -1024k -print0
     done | while IFS= read -r -d '' file; do
-        cp "$file" "$seed_dir/$(printf '%s' "$file" | md5sum | cut -c1-16)-$(basename "$file" | tr ' ' _)"
+        local seed="$seed_dir/$(printf "%s" "${seed_prefix:-}$file" | md5sum | cut -c1-16)-$(basename "$file" | tr ' ' _)"
+        if [ -n "${seed_prefix:-}" ]; then
+            # The texture target takes its call's options from the first byte.
+            { printf "$seed_prefix"; cat "$file"; } >"$seed"
+        else
+            cp "$file" "$seed"
+        fi
     done
 }
 add_seeds "fuzz/seeds/$target" '*'
@@ -59,6 +65,13 @@ model)
     add_seeds "$build/run/data/objects" '*.txt'
     if [ -d "$shared/ms3d-ascii" ]; then add_seeds "$shared/ms3d-ascii" '*.txt'; else
         echo "fuzz.sh: $shared/ms3d-ascii is absent; seeding without it" >&2; fi ;;
+texture)
+    for seed_prefix in '\x00' '\x07'; do
+        add_seeds fuzz/seeds/tga '*'
+        add_seeds "$build/run/data" '*.bmp' '*.png' '*.jp*g'
+        if [ -d "$shared" ]; then add_seeds "$shared" "*.bmp" "*.png" "*.jp*g"; fi
+    done
+    seed_prefix= ;;
 bmp | png | jpeg | tga)
     declare -A patterns=([bmp]='*.bmp' [png]='*.png' [jpeg]='*.jp*g' [tga]='*.tga')
     add_seeds tests "${patterns[$target]}"
