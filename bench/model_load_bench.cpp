@@ -11,6 +11,7 @@
 
 #include "app/log.h"
 #include "model/model.h"
+#include "model/model_reader.h"
 #include "tests/model/recording_device.h"
 
 namespace {
@@ -82,6 +83,32 @@ double LoadOnce(const std::string& path, int* result) {
     return seconds;
 }
 
+// The reading alone, from text already in memory: the load without the file's input.
+double ParseOnce(const std::vector<char>& text, int* result) {
+    model_test::RecordingDevice device;
+    device.record = false;
+    const auto start = std::chrono::steady_clock::now();
+    Model model;
+    *result = ReadModelText(model, text.data(), text.size(), &device, "", 1.0f,
+                            DefaultModelTextureLoader());
+    const double seconds = Seconds(start);
+    model.Release();
+    return seconds;
+}
+
+std::vector<char> FileText(const std::string& path) {
+    std::vector<char> text;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return text;
+    char chunk[1 << 16];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        text.insert(text.end(), chunk, chunk + got);
+    std::fclose(file);
+    return text;
+}
+
 } // namespace
 
 int main() {
@@ -94,14 +121,17 @@ int main() {
     logfile.OpenLog((std::string(directory) + "/log.txt").c_str());
 
     size_t bytes = 0;
-    double read = 1e9, load = 1e9;
-    int result = 0;
+    double read = 1e9, load = 1e9, parse = 1e9;
+    int result = 0, parsed = 0;
+    const std::vector<char> text = FileText(path);
     // The best of a few runs, each from a warm page cache.
     for (int run = 0; run < 5; ++run) {
         const double r = ReadOnce(path, &bytes);
         read = r < read ? r : read;
         const double l = LoadOnce(path, &result);
         load = l < load ? l : load;
+        const double p = ParseOnce(text, &parsed);
+        parse = p < parse ? p : parse;
     }
     const double megabytes = double(bytes) / 1e6;
     std::printf("model: %d triangles, %.1f MB of text (%.0f bytes per triangle), load result %d\n",
@@ -110,10 +140,12 @@ int main() {
     std::printf("read into memory: %8.1f ms  %8.0f MB/s\n", read * 1e3, megabytes / read);
     std::printf("Model::Load:      %8.1f ms  %8.0f MB/s  (%.1fx the bare read)\n", load * 1e3,
                 megabytes / load, load / read);
+    std::printf("  of which reading text in memory: %8.1f ms  %8.0f MB/s  (result %d)\n",
+                parse * 1e3, megabytes / parse, parsed);
 
     logfile.CloseLog();
     std::remove(path.c_str());
     std::remove((std::string(directory) + "/log.txt").c_str());
     rmdir(directory);
-    return result == 1 ? 0 : 1;
+    return result == 1 && parsed == 1 ? 0 : 1;
 }

@@ -2,6 +2,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <platform_path.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 
 #include "app/log.h"
 #include "model/model.h"
@@ -41,6 +43,47 @@ bool ReadWholeFile(FILE* file, char** text, size_t* size) {
     *size = used;
     return true;
 }
+
+// A regular file's text, mapped from the page cache: unlike a copy into fresh memory, it costs
+// neither a pass over the text nor a page fault for every page of the copy. Other files, and
+// systems that cannot map them, are read into a heap block instead.
+class FileText {
+  public:
+    FileText() = default;
+    FileText(const FileText&) = delete;
+    FileText& operator=(const FileText&) = delete;
+    ~FileText() {
+        if (mapped)
+            munmap(const_cast<char*>(text), size);
+        else
+            std::free(const_cast<char*>(text));
+    }
+
+    bool Read(FILE* file) {
+        struct stat status;
+        if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+            void* view = mmap(nullptr, size_t(status.st_size), PROT_READ,
+                              MAP_PRIVATE | MAP_POPULATE, fileno(file), 0);
+            if (view != MAP_FAILED) {
+                text = static_cast<const char*>(view);
+                size = size_t(status.st_size);
+                mapped = true;
+                return true;
+            }
+        }
+        char* data = nullptr;
+        if (!ReadWholeFile(file, &data, &size))
+            return false;
+        text = data;
+        return true;
+    }
+
+    const char* text = nullptr;
+    size_t size = 0;
+
+  private:
+    bool mapped = false;
+};
 
 } // namespace
 
@@ -93,17 +136,14 @@ int Model::LoadModelFrom(IDirect3DDevice8* device, const char* directory, const 
     FILE* file = nullptr;
     if (fileName[0] && ComposeModelPath(directory, fileName, path))
         file = std::fopen(platform::ResolvePath(path).c_str(), "r");
-    char* text = nullptr;
-    size_t size = 0;
-    const bool read = file && ReadWholeFile(file, &text, &size);
+    FileText text;
+    const bool read = file && text.Read(file);
     if (file)
         std::fclose(file);
     if (!read) {
         WriteLog("MDL - LoadModel failed to open file\n");
         return 0;
     }
-    const int result =
-        ReadModelText(*this, text, size, device, directory, scale, DefaultModelTextureLoader());
-    std::free(text);
-    return result;
+    return ReadModelText(*this, text.text, text.size, device, directory, scale,
+                         DefaultModelTextureLoader());
 }

@@ -27,12 +27,85 @@ inline int Lower(int c) {
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr uint64_t kIntegerPowersOfTen[] = {1u,
+                                            10u,
+                                            100u,
+                                            1000u,
+                                            10000u,
+                                            100000u,
+                                            1000000u,
+                                            10000000u,
+                                            100000000u,
+                                            1000000000u,
+                                            10000000000u,
+                                            100000000000u,
+                                            1000000000000u,
+                                            10000000000000u,
+                                            100000000000000u,
+                                            1000000000000000u,
+                                            10000000000000000u,
+                                            100000000000000000u,
+                                            1000000000000000000u,
+                                            10000000000000000000u};
 constexpr int kMaxFastFraction = 22;
+// Nineteen decimal digits always fit 64 bits.
+constexpr int kMaxFastDigits = 19;
 constexpr uint64_t kMaxFastMantissa = uint64_t(1) << 53;
 
 // The count a formatted-input call returns when a directive ends it early.
 inline int Converted(int outcome_is_end, int done) {
     return outcome_is_end && done == 0 ? -1 : done;
+}
+
+// Up to eight decimal digits at `s`, eight bytes of which must be readable: appends their value
+// to `*value` and returns how many there were. Reading a word at a time finds the end of a run
+// without a branch per character.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first character is the low byte");
+inline int EightDigits(const char* s, uint64_t* value) {
+    uint64_t chunk;
+    std::memcpy(&chunk, s, sizeof chunk);
+    // Digits become 0..9; any other byte gets its top bit set in `other`. A carry out of a byte
+    // only reaches the bytes after it, which no longer count once that byte ended the run.
+    uint64_t x = chunk ^ 0x3030303030303030u;
+    const uint64_t other = (x | (x + 0x7676767676767676u)) & 0x8080808080808080u;
+    const int n = other ? __builtin_ctzll(other) >> 3 : 8;
+    if (n == 0)
+        return 0;
+    // The n digits move to the top, below them come zeros: an eight-digit number with leading
+    // zeros, converted by multiplying pairs, then quadruples, at once.
+    x <<= 8 * (8 - n);
+    x = x * 10 + (x >> 8);
+    x = (((x & 0x000000FF000000FFu) * 0x000F424000000064u) +
+         (((x >> 16) & 0x000000FF000000FFu) * 0x0000271000000001u)) >>
+        32;
+    *value = *value * kIntegerPowersOfTen[n] + static_cast<uint32_t>(x);
+    return n;
+}
+
+// A run of digits at `s`: its value and length, or a length above `maxDigits` (the value then
+// unusable) once the run is longer than that. Stops at `end`.
+inline const char* Digits(const char* s, const char* end, int maxDigits, uint64_t* value,
+                          int* count) {
+    uint64_t v = 0;
+    int n = 0;
+    while (end - s >= 8) {
+        const int got = EightDigits(s, &v);
+        s += got;
+        n += got;
+        if (got < 8 || n > maxDigits) {
+            *value = v;
+            *count = n;
+            return s;
+        }
+    }
+    while (s < end && IsDigit(*s) && n <= maxDigits) {
+        v = v * 10 + static_cast<uint64_t>(*s - '0');
+        ++s;
+        ++n;
+    }
+    *value = v;
+    *count = n;
+    return s;
 }
 
 } // namespace
@@ -81,14 +154,19 @@ ModelText::Outcome ModelText::Int(int* value) {
     }
     const char* digits = s;
     uint64_t magnitude = 0;
+    int count = 0;
+    // Eighteen digits cannot overflow; longer runs are read again with the saturating rules.
+    s = Digits(s, end, 18, &magnitude, &count);
     bool overflow = false;
-    while (s < end && IsDigit(*s)) {
-        const unsigned digit = static_cast<unsigned>(*s - '0');
-        if (magnitude > (UINT64_MAX - digit) / 10)
-            overflow = true;
-        else
-            magnitude = magnitude * 10 + digit;
-        ++s;
+    if (count > 18) {
+        magnitude = 0;
+        for (s = digits; s < end && IsDigit(*s); ++s) {
+            const unsigned digit = static_cast<unsigned>(*s - '0');
+            if (magnitude > (UINT64_MAX - digit) / 10)
+                overflow = true;
+            else
+                magnitude = magnitude * 10 + digit;
+        }
     }
     // A lone sign stays consumed, as it does for the stream functions.
     cursor = s;
@@ -112,40 +190,24 @@ ModelText::Outcome ModelText::Float(float* value) {
         return kEnd;
 
     // Plain decimals, which is all that real files hold, convert here; anything else (exponents,
-    // hexadecimal, inf, nan, long mantissas, halfway cases) takes the general path.
+    // hexadecimal, inf, nan, long mantissas, halfway cases) takes the general path, which gives
+    // the same result more slowly.
     const char* s = cursor;
     bool negative = false;
     if (*s == '-' || *s == '+') {
         negative = *s == '-';
         ++s;
     }
-    if (s < end && (IsDigit(*s) || *s == '.') &&
-        !(*s == '0' && s + 1 < end && (s[1] | 0x20) == 'x')) {
-        uint64_t mantissa = 0;
-        int significant = 0;
-        int fraction = 0;
-        bool point = false;
-        bool digit = false;
-        for (; s < end; ++s) {
-            const int c = static_cast<unsigned char>(*s);
-            if (IsDigit(c)) {
-                digit = true;
-                if (point)
-                    ++fraction;
-                if (mantissa != 0 || c != '0') {
-                    if (++significant > 19)
-                        break;
-                    mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
-                }
-            } else if (c == '.' && !point) {
-                point = true;
-            } else {
-                break;
-            }
-        }
-        const bool exponent = s < end && (*s | 0x20) == 'e';
-        if (digit && significant <= 19 && !exponent && fraction <= kMaxFastFraction &&
-            mantissa <= kMaxFastMantissa) {
+    uint64_t whole = 0, part = 0;
+    int wholeDigits = 0, fraction = 0;
+    s = Digits(s, end, kMaxFastDigits, &whole, &wholeDigits);
+    if (wholeDigits <= kMaxFastDigits && s < end && *s == '.')
+        s = Digits(s + 1, end, kMaxFastDigits - wholeDigits, &part, &fraction);
+    const int next = s < end ? (*s | 0x20) : 0;
+    if (wholeDigits + fraction > 0 && wholeDigits + fraction <= kMaxFastDigits && next != 'e' &&
+        next != 'x' && fraction <= kMaxFastFraction) {
+        const uint64_t mantissa = whole * kIntegerPowersOfTen[fraction] + part;
+        if (mantissa <= kMaxFastMantissa) {
             const double exact = static_cast<double>(mantissa) / kPowersOfTen[fraction];
             uint64_t bits;
             std::memcpy(&bits, &exact, sizeof bits);

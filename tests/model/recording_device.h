@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,24 @@ template <class Interface> class FakeObject : public Interface {
     int* live;
 };
 
+// Zeroed bytes from calloc: a large block comes straight from the kernel's zero pages, so unlike
+// a value-initialised vector it costs no pass of its own over memory the loader overwrites.
+class ZeroedBytes {
+  public:
+    explicit ZeroedBytes(size_t length)
+        : block(static_cast<BYTE*>(std::calloc(length ? length : 1, 1))), length(length) {}
+    ~ZeroedBytes() { std::free(block); }
+    ZeroedBytes(const ZeroedBytes&) = delete;
+    ZeroedBytes& operator=(const ZeroedBytes&) = delete;
+    BYTE* data() { return block; }
+    const BYTE* data() const { return block; }
+    size_t size() const { return length; }
+
+  private:
+    BYTE* block;
+    size_t length;
+};
+
 class FakeVertexBuffer : public FakeObject<IDirect3DVertexBuffer8> {
   public:
     FakeVertexBuffer(int* live, UINT length, HRESULT lockResult)
@@ -57,7 +76,7 @@ class FakeVertexBuffer : public FakeObject<IDirect3DVertexBuffer8> {
     }
     HRESULT GetDesc(D3DVERTEXBUFFER_DESC*) override { return E_NOTIMPL; }
 
-    std::vector<BYTE> bytes;
+    ZeroedBytes bytes;
     HRESULT lockResult;
     int locks = 0, unlocks = 0;
     UINT lockOffset = 0, lockSize = 0;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -296,7 +297,52 @@ TEST(ScannerDifferential, NumberFormsAgreeWithTheStreamFunctions) {
         std::snprintf(text, sizeof text, "%.6f", double(f) * 1e-30);
         numbers.push_back(text);
     }
+    // Digit runs of every length around the word-at-a-time reading (8, 16, 18, 19, 20 digits),
+    // leading zeros, signs, and what ends a run: the end of the text, letters that stop or
+    // extend a number, and exponents, which must take the general path.
+    const char* const kSigns[] = {"", "-", "+"};
+    const char* const kEnds[] = {"", " ", "\n", "e", "e5", "E-2", "x", "x1", ".", "a", "\"", "/"};
+    for (int length = 1; length <= 24; ++length) {
+        for (int form = 0; form < 6; ++form) {
+            std::string digits;
+            for (int d = 0; d < length; ++d)
+                digits += char('0' + (form == 1 && d < length / 2 ? 0 : random() % 10));
+            std::string number = digits;
+            if (form == 2)
+                number =
+                    digits.substr(0, size_t(length) / 2) + "." + digits.substr(size_t(length) / 2);
+            else if (form == 3)
+                number = "0." + digits;
+            else if (form == 4)
+                number = digits + ".";
+            else if (form == 5)
+                number = "." + digits;
+            for (const char* sign : kSigns)
+                for (const char* ending : kEnds)
+                    numbers.push_back(sign + number + ending);
+        }
+    }
+    // Decimal forms of float halfway points, exactly and a digit either side, and long mantissas
+    // that round the other way only in their last digits.
+    for (int i = 0; i < 2000; ++i) {
+        const uint32_t bits = (uint32_t(random()) % 0x7F000000u) & ~1u;
+        float low, high;
+        const uint32_t next = bits + 1;
+        std::memcpy(&low, &bits, sizeof low);
+        std::memcpy(&high, &next, sizeof high);
+        const double halfway = (double(low) + double(high)) / 2;
+        char text[64];
+        for (int precision : {9, 12, 16, 17, 18, 19, 20}) {
+            std::snprintf(text, sizeof text, "%.*g", precision, halfway);
+            if (!std::strchr(text, 'e'))
+                numbers.push_back(text);
+        }
+        std::snprintf(text, sizeof text, "%.25f", halfway);
+        numbers.push_back(text);
+    }
     for (const std::string& number : numbers) {
+        ASSERT_EQ(CompareSteps(number, {kNormal}), "") << number;
+        ASSERT_EQ(CompareSteps(number, {kCount}), "") << number;
         ASSERT_EQ(CompareSteps(number + " ", {kNormal}), "") << number;
         ASSERT_EQ(CompareSteps(number + " 1 2 3 4 5 6 7 8", {kFace}), "") << number;
         ASSERT_EQ(CompareSteps("1 " + number + " 2 3 4 5 6", {kVertex}), "") << number;
