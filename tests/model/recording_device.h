@@ -3,7 +3,7 @@
 // while alive, and the calls that the model code makes are written down as text.
 #pragma once
 
-#include <d3d8.h>
+#include "../support/null_device.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -128,7 +128,7 @@ class FakeTexture : public FakeObject<IDirect3DTexture8> {
     std::vector<std::vector<uint32_t>> texels;
 };
 
-class RecordingDevice : public IDirect3DDevice8 {
+class RecordingDevice : public testsupport::NullDevice {
   public:
     ~RecordingDevice() override {
         for (FakeTexture* texture : textures)
@@ -163,24 +163,7 @@ class RecordingDevice : public IDirect3DDevice8 {
         return liveObjects - held;
     }
 
-    HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 1; }
-
     HRESULT TestCooperativeLevel() override { return D3D_OK; }
-    HRESULT GetDirect3D(IDirect3D8**) override { return E_NOTIMPL; }
-    HRESULT GetDeviceCaps(D3DCAPS8*) override { return E_NOTIMPL; }
-    HRESULT GetDisplayMode(D3DDISPLAYMODE*) override { return E_NOTIMPL; }
-    HRESULT GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS*) override { return E_NOTIMPL; }
-    HRESULT Clear(DWORD, const D3DRECT*, DWORD, D3DCOLOR, float, DWORD) override {
-        return E_NOTIMPL;
-    }
-    HRESULT BeginScene() override { return E_NOTIMPL; }
-    HRESULT EndScene() override { return E_NOTIMPL; }
-    HRESULT Present(const RECT*, const RECT*, HWND, const void*) override { return E_NOTIMPL; }
-    HRESULT GetBackBuffer(UINT, D3DBACKBUFFER_TYPE, IDirect3DSurface8**) override {
-        return E_NOTIMPL;
-    }
     HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD, D3DFORMAT format,
                           D3DPOOL pool, IDirect3DTexture8** texture) override {
         if (width == 0 || height == 0)
@@ -205,16 +188,6 @@ class RecordingDevice : public IDirect3DDevice8 {
         *vertexBuffer = buffer;
         return D3D_OK;
     }
-    HRESULT CreateIndexBuffer(UINT, DWORD, D3DFORMAT, D3DPOOL, IDirect3DIndexBuffer8**) override {
-        return E_NOTIMPL;
-    }
-    HRESULT SetTransform(D3DTRANSFORMSTATETYPE, const D3DMATRIX*) override { return E_NOTIMPL; }
-    HRESULT GetTransform(D3DTRANSFORMSTATETYPE, D3DMATRIX*) override { return E_NOTIMPL; }
-    HRESULT MultiplyTransform(D3DTRANSFORMSTATETYPE, const D3DMATRIX*) override {
-        return E_NOTIMPL;
-    }
-    HRESULT SetViewport(const D3DVIEWPORT8*) override { return E_NOTIMPL; }
-    HRESULT GetViewport(D3DVIEWPORT8*) override { return E_NOTIMPL; }
     HRESULT SetMaterial(const D3DMATERIAL8* m) override {
         Note("SetMaterial(D %g %g %g %g, A %g %g %g %g, S %g %g %g %g, E %g %g %g %g, P %g)",
              m->Diffuse.r, m->Diffuse.g, m->Diffuse.b, m->Diffuse.a, m->Ambient.r, m->Ambient.g,
@@ -222,56 +195,30 @@ class RecordingDevice : public IDirect3DDevice8 {
              m->Emissive.r, m->Emissive.g, m->Emissive.b, m->Emissive.a, m->Power);
         return D3D_OK;
     }
-    HRESULT GetMaterial(D3DMATERIAL8*) override { return E_NOTIMPL; }
-    HRESULT SetLight(DWORD, const D3DLIGHT8*) override { return E_NOTIMPL; }
-    HRESULT GetLight(DWORD, D3DLIGHT8*) override { return E_NOTIMPL; }
-    HRESULT LightEnable(DWORD, BOOL) override { return E_NOTIMPL; }
-    HRESULT GetLightEnable(DWORD, BOOL*) override { return E_NOTIMPL; }
     HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override {
         Note("SetRenderState(%d, %u)", int(state), unsigned(value));
         return D3D_OK;
     }
-    HRESULT GetRenderState(D3DRENDERSTATETYPE, DWORD*) override { return E_NOTIMPL; }
     HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture8* texture) override {
         Note("SetTexture(%u, %s)", unsigned(stage),
              texture ? static_cast<FakeTexture*>(texture)->name.c_str() : "none");
         return D3D_OK;
     }
-    HRESULT GetTexture(DWORD, IDirect3DBaseTexture8**) override { return E_NOTIMPL; }
     HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) override {
         Note("SetTextureStageState(%u, %d, 0x%x)", unsigned(stage), int(type), unsigned(value));
         return D3D_OK;
     }
-    HRESULT GetTextureStageState(DWORD, D3DTEXTURESTAGESTATETYPE, DWORD*) override {
-        return E_NOTIMPL;
-    }
-    HRESULT BeginStateBlock() override { return E_NOTIMPL; }
-    HRESULT EndStateBlock(DWORD*) override { return E_NOTIMPL; }
-    HRESULT ApplyStateBlock(DWORD) override { return E_NOTIMPL; }
-    HRESULT CaptureStateBlock(DWORD) override { return E_NOTIMPL; }
-    HRESULT DeleteStateBlock(DWORD) override { return E_NOTIMPL; }
-    HRESULT CreateStateBlock(D3DSTATEBLOCKTYPE, DWORD*) override { return E_NOTIMPL; }
     HRESULT SetVertexShader(DWORD handle) override {
         Note("SetVertexShader(0x%x)", unsigned(handle));
         return setVertexShaderResult;
     }
-    HRESULT GetVertexShader(DWORD*) override { return E_NOTIMPL; }
     HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer8* data, UINT stride) override {
         Note("SetStreamSource(%u, buffer %d, %u)", stream, BufferNumber(data), stride);
         return D3D_OK;
     }
-    HRESULT GetStreamSource(UINT, IDirect3DVertexBuffer8**, UINT*) override { return E_NOTIMPL; }
-    HRESULT SetIndices(IDirect3DIndexBuffer8*, UINT) override { return E_NOTIMPL; }
-    HRESULT GetIndices(IDirect3DIndexBuffer8**, UINT*) override { return E_NOTIMPL; }
     HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT start, UINT count) override {
         Note("DrawPrimitive(%d, %u, %u)", int(type), start, count);
         return draws++ == failDrawNumber ? D3DERR_INVALIDCALL : D3D_OK;
-    }
-    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE, UINT, UINT, UINT, UINT) override {
-        return E_NOTIMPL;
-    }
-    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE, UINT, const void*, UINT) override {
-        return E_NOTIMPL;
     }
 
   private:

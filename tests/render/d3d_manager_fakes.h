@@ -2,7 +2,7 @@
 // on it, for the device set-up tests.
 #pragma once
 
-#include <d3d8.h>
+#include "../support/null_device.h"
 
 #include <cstdio>
 #include <string>
@@ -10,7 +10,7 @@
 
 namespace d3d_manager_test {
 
-class StateRecordingDevice : public IDirect3DDevice8 {
+class StateRecordingDevice : public testsupport::NullDevice {
   public:
     std::vector<std::string> calls;
     int releases = 0;
@@ -22,7 +22,7 @@ class StateRecordingDevice : public IDirect3DDevice8 {
         calls.push_back(text);
     }
 
-    HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+    // The device manager holds the one reference; its release is what the tests watch.
     ULONG AddRef() override { return 2; }
     ULONG Release() override {
         ++releases;
@@ -51,64 +51,10 @@ class StateRecordingDevice : public IDirect3DDevice8 {
     }
 
     // Nothing else is expected of device set-up; every other call is written down as such.
-    HRESULT Other() {
+    HRESULT Unhandled() override {
         calls.push_back("other");
         return D3D_OK;
     }
-    HRESULT TestCooperativeLevel() override { return Other(); }
-    HRESULT GetDirect3D(IDirect3D8**) override { return Other(); }
-    HRESULT GetDeviceCaps(D3DCAPS8*) override { return Other(); }
-    HRESULT GetDisplayMode(D3DDISPLAYMODE*) override { return Other(); }
-    HRESULT GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS*) override { return Other(); }
-    HRESULT Clear(DWORD, const D3DRECT*, DWORD, D3DCOLOR, float, DWORD) override { return Other(); }
-    HRESULT BeginScene() override { return Other(); }
-    HRESULT EndScene() override { return Other(); }
-    HRESULT Present(const RECT*, const RECT*, HWND, const void*) override { return Other(); }
-    HRESULT GetBackBuffer(UINT, D3DBACKBUFFER_TYPE, IDirect3DSurface8**) override {
-        return Other();
-    }
-    HRESULT CreateTexture(UINT, UINT, UINT, DWORD, D3DFORMAT, D3DPOOL,
-                          IDirect3DTexture8**) override {
-        return Other();
-    }
-    HRESULT CreateVertexBuffer(UINT, DWORD, DWORD, D3DPOOL, IDirect3DVertexBuffer8**) override {
-        return Other();
-    }
-    HRESULT CreateIndexBuffer(UINT, DWORD, D3DFORMAT, D3DPOOL, IDirect3DIndexBuffer8**) override {
-        return Other();
-    }
-    HRESULT SetTransform(D3DTRANSFORMSTATETYPE, const D3DMATRIX*) override { return Other(); }
-    HRESULT GetTransform(D3DTRANSFORMSTATETYPE, D3DMATRIX*) override { return Other(); }
-    HRESULT MultiplyTransform(D3DTRANSFORMSTATETYPE, const D3DMATRIX*) override { return Other(); }
-    HRESULT SetViewport(const D3DVIEWPORT8*) override { return Other(); }
-    HRESULT GetViewport(D3DVIEWPORT8*) override { return Other(); }
-    HRESULT SetMaterial(const D3DMATERIAL8*) override { return Other(); }
-    HRESULT GetMaterial(D3DMATERIAL8*) override { return Other(); }
-    HRESULT GetLight(DWORD, D3DLIGHT8*) override { return Other(); }
-    HRESULT GetLightEnable(DWORD, BOOL*) override { return Other(); }
-    HRESULT GetRenderState(D3DRENDERSTATETYPE, DWORD*) override { return Other(); }
-    HRESULT SetTexture(DWORD, IDirect3DBaseTexture8*) override { return Other(); }
-    HRESULT GetTexture(DWORD, IDirect3DBaseTexture8**) override { return Other(); }
-    HRESULT GetTextureStageState(DWORD, D3DTEXTURESTAGESTATETYPE, DWORD*) override {
-        return Other();
-    }
-    HRESULT BeginStateBlock() override { return Other(); }
-    HRESULT EndStateBlock(DWORD*) override { return Other(); }
-    HRESULT ApplyStateBlock(DWORD) override { return Other(); }
-    HRESULT CaptureStateBlock(DWORD) override { return Other(); }
-    HRESULT DeleteStateBlock(DWORD) override { return Other(); }
-    HRESULT CreateStateBlock(D3DSTATEBLOCKTYPE, DWORD*) override { return Other(); }
-    HRESULT SetVertexShader(DWORD) override { return Other(); }
-    HRESULT GetVertexShader(DWORD*) override { return Other(); }
-    HRESULT SetStreamSource(UINT, IDirect3DVertexBuffer8*, UINT) override { return Other(); }
-    HRESULT GetStreamSource(UINT, IDirect3DVertexBuffer8**, UINT*) override { return Other(); }
-    HRESULT SetIndices(IDirect3DIndexBuffer8*, UINT) override { return Other(); }
-    HRESULT GetIndices(IDirect3DIndexBuffer8**, UINT*) override { return Other(); }
-    HRESULT DrawPrimitive(D3DPRIMITIVETYPE, UINT, UINT) override { return Other(); }
-    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE, UINT, UINT, UINT, UINT) override {
-        return Other();
-    }
-    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE, UINT, const void*, UINT) override { return Other(); }
 };
 
 // Which of the five full-screen probes pass, as bits 0 to 4 for probes 1 to 5.

@@ -1,0 +1,146 @@
+// A device that hands every call to a real one, for tests that watch a few calls while the
+// pixels still come from the real device: derive, override the calls to count or change, and
+// call ForwardingDevice's version (or `inner` directly) to pass them on.
+//
+// The wrapper does not own the real device: AddRef and Release answer 1 without forwarding, so
+// a wrapper on a test's stack leaves the real device's count to whoever created it.
+#pragma once
+
+#include <d3d8.h>
+
+namespace testsupport {
+
+class ForwardingDevice : public IDirect3DDevice8 {
+  public:
+    explicit ForwardingDevice(IDirect3DDevice8* real) : inner(real) {}
+
+    IDirect3DDevice8* inner;
+
+    HRESULT QueryInterface(REFIID riid, void** object) override {
+        return inner->QueryInterface(riid, object);
+    }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+
+    HRESULT TestCooperativeLevel() override { return inner->TestCooperativeLevel(); }
+    HRESULT GetDirect3D(IDirect3D8** direct3D) override { return inner->GetDirect3D(direct3D); }
+    HRESULT GetDeviceCaps(D3DCAPS8* caps) override { return inner->GetDeviceCaps(caps); }
+    HRESULT GetDisplayMode(D3DDISPLAYMODE* mode) override { return inner->GetDisplayMode(mode); }
+    HRESULT GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* parameters) override {
+        return inner->GetCreationParameters(parameters);
+    }
+    HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
+                  DWORD stencil) override {
+        return inner->Clear(count, rects, flags, color, z, stencil);
+    }
+    HRESULT BeginScene() override { return inner->BeginScene(); }
+    HRESULT EndScene() override { return inner->EndScene(); }
+    HRESULT Present(const RECT* sourceRect, const RECT* destRect, HWND destWindowOverride,
+                    const void* dirtyRegion) override {
+        return inner->Present(sourceRect, destRect, destWindowOverride, dirtyRegion);
+    }
+    HRESULT GetBackBuffer(UINT backBuffer, D3DBACKBUFFER_TYPE type,
+                          IDirect3DSurface8** backBufferSurface) override {
+        return inner->GetBackBuffer(backBuffer, type, backBufferSurface);
+    }
+    HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                          D3DPOOL pool, IDirect3DTexture8** texture) override {
+        return inner->CreateTexture(width, height, levels, usage, format, pool, texture);
+    }
+    HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                               IDirect3DVertexBuffer8** vertexBuffer) override {
+        return inner->CreateVertexBuffer(length, usage, fvf, pool, vertexBuffer);
+    }
+    HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                              IDirect3DIndexBuffer8** indexBuffer) override {
+        return inner->CreateIndexBuffer(length, usage, format, pool, indexBuffer);
+    }
+    HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override {
+        return inner->SetTransform(state, matrix);
+    }
+    HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) override {
+        return inner->GetTransform(state, matrix);
+    }
+    HRESULT MultiplyTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override {
+        return inner->MultiplyTransform(state, matrix);
+    }
+    HRESULT SetViewport(const D3DVIEWPORT8* viewport) override {
+        return inner->SetViewport(viewport);
+    }
+    HRESULT GetViewport(D3DVIEWPORT8* viewport) override { return inner->GetViewport(viewport); }
+    HRESULT SetMaterial(const D3DMATERIAL8* material) override {
+        return inner->SetMaterial(material);
+    }
+    HRESULT GetMaterial(D3DMATERIAL8* material) override { return inner->GetMaterial(material); }
+    HRESULT SetLight(DWORD index, const D3DLIGHT8* light) override {
+        return inner->SetLight(index, light);
+    }
+    HRESULT GetLight(DWORD index, D3DLIGHT8* light) override {
+        return inner->GetLight(index, light);
+    }
+    HRESULT LightEnable(DWORD index, BOOL enable) override {
+        return inner->LightEnable(index, enable);
+    }
+    HRESULT GetLightEnable(DWORD index, BOOL* enable) override {
+        return inner->GetLightEnable(index, enable);
+    }
+    HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override {
+        return inner->SetRenderState(state, value);
+    }
+    HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) override {
+        return inner->GetRenderState(state, value);
+    }
+    HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture8* texture) override {
+        return inner->SetTexture(stage, texture);
+    }
+    HRESULT GetTexture(DWORD stage, IDirect3DBaseTexture8** texture) override {
+        return inner->GetTexture(stage, texture);
+    }
+    HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) override {
+        return inner->SetTextureStageState(stage, type, value);
+    }
+    HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type,
+                                 DWORD* value) override {
+        return inner->GetTextureStageState(stage, type, value);
+    }
+    HRESULT BeginStateBlock() override { return inner->BeginStateBlock(); }
+    HRESULT EndStateBlock(DWORD* token) override { return inner->EndStateBlock(token); }
+    HRESULT ApplyStateBlock(DWORD token) override { return inner->ApplyStateBlock(token); }
+    HRESULT CaptureStateBlock(DWORD token) override { return inner->CaptureStateBlock(token); }
+    HRESULT DeleteStateBlock(DWORD token) override { return inner->DeleteStateBlock(token); }
+    HRESULT CreateStateBlock(D3DSTATEBLOCKTYPE type, DWORD* token) override {
+        return inner->CreateStateBlock(type, token);
+    }
+    HRESULT SetVertexShader(DWORD handle) override { return inner->SetVertexShader(handle); }
+    HRESULT GetVertexShader(DWORD* handle) override { return inner->GetVertexShader(handle); }
+    HRESULT SetStreamSource(UINT streamNumber, IDirect3DVertexBuffer8* streamData,
+                            UINT stride) override {
+        return inner->SetStreamSource(streamNumber, streamData, stride);
+    }
+    HRESULT GetStreamSource(UINT streamNumber, IDirect3DVertexBuffer8** streamData,
+                            UINT* stride) override {
+        return inner->GetStreamSource(streamNumber, streamData, stride);
+    }
+    HRESULT SetIndices(IDirect3DIndexBuffer8* indexData, UINT baseVertexIndex) override {
+        return inner->SetIndices(indexData, baseVertexIndex);
+    }
+    HRESULT GetIndices(IDirect3DIndexBuffer8** indexData, UINT* baseVertexIndex) override {
+        return inner->GetIndices(indexData, baseVertexIndex);
+    }
+    HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT count) override {
+        return inner->DrawPrimitive(type, startVertex, count);
+    }
+    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE primitiveType, UINT minIndex, UINT numVertices,
+                                 UINT startIndex, UINT primCount) override {
+        return inner->DrawIndexedPrimitive(primitiveType, minIndex, numVertices, startIndex,
+                                           primCount);
+    }
+    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE primitiveType, UINT primitiveCount,
+                            const void* vertexStreamZeroData,
+                            UINT vertexStreamZeroStride) override {
+        return inner->DrawPrimitiveUP(primitiveType, primitiveCount, vertexStreamZeroData,
+                                      vertexStreamZeroStride);
+    }
+};
+
+} // namespace testsupport
