@@ -1,7 +1,7 @@
 // The model loader on arbitrary file text, on a device without a display. Beside the model
 // lies one real image, "tex.bmp", so materials that name it go through the texture loader too.
-// Whatever the file holds, the load returns 0 or 1, a loaded model draws, and its release gives
-// every device object back.
+// Whatever the file holds, the load returns 0 or 1, a loaded model draws, its release gives
+// every device object back, and the same text ending at a page boundary loads alike.
 #include <unistd.h>
 
 #include <climits>
@@ -43,12 +43,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string path = fuzz::WriteScratch("model.txt", data, size);
+namespace {
+
+// Loads one file and releases the model; the load's result.
+int LoadAndRelease(const std::string& path) {
     fuzz::RecordingDevice device;
+    int result;
     {
         Model model;
-        const int result = model.Load(&device, path.c_str(), 1.0f);
+        result = model.Load(&device, path.c_str(), 1.0f);
         if (result != 0 && result != 1) {
             std::fprintf(stderr, "Model::Load returned %d\n", result);
             std::abort();
@@ -69,9 +72,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
         }
     }
-    // A failed load leaves the current directory at the model's; later inputs must not
-    // depend on that.
+    // A failed load leaves the current directory at the model's; later loads must not depend
+    // on that.
     if (chdir(startDirectory.c_str()) != 0)
         std::abort();
+    return result;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const int result = LoadAndRelease(fuzz::WriteScratch("model.txt", data, size));
+
+    // The same text again, ending exactly at a page boundary: the loader maps the file, so a
+    // read past its end faults here instead of landing unseen in the rest of the page. The
+    // header's leading blank takes any whitespace, so the blanks put in front change nothing.
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    const size_t pad = (page - size % page) % page;
+    if (pad != 0) {
+        std::string padded(pad, ' ');
+        padded.append(reinterpret_cast<const char*>(data), size);
+        const int again = LoadAndRelease(fuzz::WriteScratch(
+            "model.txt", reinterpret_cast<const uint8_t*>(padded.data()), padded.size()));
+        if (again != result) {
+            std::fprintf(stderr, "leading blanks changed the result from %d to %d\n", result,
+                         again);
+            std::abort();
+        }
+    }
     return 0;
 }
