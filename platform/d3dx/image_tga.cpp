@@ -84,10 +84,20 @@ bool Decode(const uint8_t* d, size_t size, Image& out) {
         cursor += size_t(mapLength) * entryBytes;
     }
     const size_t valueBytes = (depth + 7) / 8;
+    const size_t total = size_t(w) * h;
+
+    // Refuse a file too short for its pixels before allocating them: a run-length packet
+    // covers at most 128 texels with a header byte and one value, so an 18-byte header can't
+    // make the decoder reserve a quarter of a gigabyte.
+    if (cursor > size)
+        return false;
+    const size_t available = size - cursor;
+    const size_t leastBytes = rle ? (total + 127) / 128 * (1 + valueBytes) : total * valueBytes;
+    if (leastBytes > available)
+        return false;
 
     if (!AllocateImage(out, w, h))
         return false;
-    const size_t total = size_t(w) * h;
     auto convert = [&](const uint8_t* p, uint32_t& dst) -> bool {
         if (mapped) {
             uint32_t index = depth == 8 ? p[0] : Le16(p);

@@ -202,7 +202,7 @@ const char* const kPieces[] = {
     "ASCII",
     "// MilkShape 3D ASCII",
     "\\",
-    std::string(1, '\0').c_str(),
+    "", // stands for a NUL byte, which a C string cannot hold
     "Z",
 };
 
