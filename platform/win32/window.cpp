@@ -199,6 +199,7 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, in
                      SDL_GetError());
         return nullptr;
     }
+    platform::win32::InstallXErrorHandler(sdl);
     if (SDL_Surface* icon = platform::win32::IconSurface(windowClass->fields.hIcon))
         SDL_SetWindowIcon(sdl, icon);
     if (!borderless)

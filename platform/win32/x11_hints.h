@@ -1,4 +1,5 @@
-// Inside platform/win32 only: window-manager hints SDL does not set itself.
+// Inside platform/win32 only: window-manager hints SDL does not set itself, and the Xlib error
+// handler.
 #pragma once
 
 #include <SDL.h>
@@ -13,6 +14,18 @@ namespace win32 {
 // without WS_MAXIMIZEBOX, no sizing without WS_THICKFRAME. Must run before the window is
 // mapped. Does nothing under other video drivers or when libX11 cannot be found.
 void SetDecorationHints(SDL_Window* window, DWORD style);
+
+// Under X11, replaces Xlib's error handler (which exits the process) with one that ignores
+// errors about windows and drawables that no longer exist and writes one line to stderr for any
+// other error. A window destroyed by the window manager (its frame, when a window is closed or
+// hidden) can still be named by events SDL handles afterwards; the requests SDL then makes
+// about it fail harmlessly, and must not end the program. Idempotent; does nothing under other
+// video drivers or when libX11 cannot be found.
+void InstallXErrorHandler(SDL_Window* window);
+
+// The handler's decision for one error code: true when the error is about a resource that is
+// gone (BadWindow, BadPixmap, BadDrawable) and is ignored without a word.
+bool IsVanishedResourceError(int errorCode);
 
 } // namespace win32
 } // namespace platform

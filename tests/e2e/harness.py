@@ -79,6 +79,7 @@ Program (`q`), the program in its temporary working directory:
     q.stop()                     ends the process (SIGTERM, then SIGKILL) if it still runs
     q.stdout() / q.stderr()      what the program wrote so far (str)
     q.log()                      bytes of log/logfile.log, or None when there is no file
+                                 (or when log/logfile.log is not a file, e.g. a directory)
     q.log_lines()                the log split after each b"\\n" (each line keeps its b"\\n")
     q.screenshot(name)           PNG of the program's client area, as the screen shows it, into
                                  the artifacts; returns its path
@@ -444,8 +445,15 @@ class Program:
         return self._err_path.read_text(errors="replace") if self._err_path.exists() else ""
 
     def log(self):
+        # Anything that is not a readable file (missing, or a directory a fault test put there)
+        # is no log at all.
         path = self.workdir / "log" / "logfile.log"
-        return path.read_bytes() if path.exists() else None
+        if not path.is_file():
+            return None
+        try:
+            return path.read_bytes()
+        except (FileNotFoundError, IsADirectoryError):
+            return None
 
     def log_lines(self):
         log = self.log() or b""

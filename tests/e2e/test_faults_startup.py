@@ -96,7 +96,7 @@ def test_log_cannot_be_opened(h):
             else:
                 h.check((q.workdir / "log" / "logfile.log").is_dir(),
                         "%s: the directory was replaced" % case)
-                (q.workdir / "log" / "logfile.log").rmdir()  # q.log() reads files only
+                h.check_equal(q.log(), None, "%s: a directory is no log" % case)
             h.check_equal([b.caption for b in q.message_boxes()], ["Error!"],
                           "%s: boxes shown" % case)
             check_clean(h, q, case)
@@ -157,15 +157,8 @@ def test_configuration_values(h):
             if outcome == "runs":
                 time.sleep(1.0)  # a few frames
                 h.check(q.running(), "%s: the program ended while running" % label)
-                if q.running() and settings["windowed"] == 1:
+                if q.running():
                     q.close_window()
-                elif q.running():
-                    # Full screen: the user's way out is Escape on the title screen.
-                    q.keydown("Escape")
-                    try:
-                        h.wait_until(lambda: not q.running(), 10, "%s: Escape to quit" % label)
-                    finally:
-                        q.keyup("Escape")
                 h.check_equal(q.wait_exit(timeout=30), 0, "%s: exit code" % label)
                 lines = q.log_lines()
                 h.check_equal(lines[-1:], [SUCCESS], "%s: last log line" % label)

@@ -4,10 +4,17 @@
 #include "win32_test_support.h"
 
 #include "win32/sdl_window.h"
+#include "win32/x11_hints.h"
 
+#include <SDL_syswm.h>
+
+#include <algorithm>
 #include <chrono>
+#include <string>
 #include <utility>
 #include <vector>
+
+#include <dlfcn.h>
 
 namespace {
 
@@ -339,6 +346,64 @@ TEST_F(Win32Test, APopupWindowHasNoFrame) {
     EXPECT_EQ(100, client.bottom);
     EXPECT_EQ(200, outer.right - outer.left);
     EXPECT_EQ(100, outer.bottom - outer.top);
+}
+
+TEST(X11Errors, OnlyMissingWindowsAndDrawablesAreIgnoredSilently) {
+    EXPECT_TRUE(platform::win32::IsVanishedResourceError(3));  // BadWindow
+    EXPECT_TRUE(platform::win32::IsVanishedResourceError(4));  // BadPixmap
+    EXPECT_TRUE(platform::win32::IsVanishedResourceError(9));  // BadDrawable
+    EXPECT_FALSE(platform::win32::IsVanishedResourceError(5)); // BadAtom
+    EXPECT_FALSE(platform::win32::IsVanishedResourceError(8)); // BadMatch
+}
+
+// Requests about a window the window manager has already destroyed (as SDL makes them for a
+// closed full-screen window) must not end the process, and any other error is one line.
+TEST_F(Win32Test, XErrorsAfterAWindowIsGoneDoNotEndTheProcess) {
+    REQUIRE_DISPLAY();
+    ASSERT_NE(0, Register());
+    HWND window = Create(320, 240);
+    ASSERT_NE(nullptr, window);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(platform::SdlWindowOf(window), &info)) << SDL_GetError();
+    if (info.subsystem != SDL_SYSWM_X11)
+        GTEST_SKIP() << "not X11";
+    void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(nullptr, library);
+    typedef unsigned long (*CreateSimpleWindowFn)(Display*, unsigned long, int, int, unsigned,
+                                                  unsigned, unsigned, unsigned long, unsigned long);
+    typedef int (*DestroyWindowFn)(Display*, unsigned long);
+    typedef int (*TranslateCoordinatesFn)(Display*, unsigned long, unsigned long, int, int, int*,
+                                          int*, unsigned long*);
+    typedef char* (*GetAtomNameFn)(Display*, unsigned long);
+    typedef int (*SyncFn)(Display*, int);
+    auto createWindow =
+        reinterpret_cast<CreateSimpleWindowFn>(dlsym(library, "XCreateSimpleWindow"));
+    auto destroyWindow = reinterpret_cast<DestroyWindowFn>(dlsym(library, "XDestroyWindow"));
+    auto translate =
+        reinterpret_cast<TranslateCoordinatesFn>(dlsym(library, "XTranslateCoordinates"));
+    auto atomName = reinterpret_cast<GetAtomNameFn>(dlsym(library, "XGetAtomName"));
+    auto sync = reinterpret_cast<SyncFn>(dlsym(library, "XSync"));
+    ASSERT_TRUE(createWindow && destroyWindow && translate && atomName && sync);
+
+    Display* display = info.info.x11.display;
+    const unsigned long root = DefaultRootWindow(display);
+    const unsigned long gone = createWindow(display, root, 0, 0, 10, 10, 0, 0, 0);
+    destroyWindow(display, gone);
+    testing::internal::CaptureStderr();
+    int x = 0, y = 0;
+    unsigned long child = 0;
+    EXPECT_EQ(0, translate(display, gone, root, 0, 0, &x, &y, &child));
+    sync(display, 0);
+    EXPECT_EQ("", testing::internal::GetCapturedStderr()) << "a missing window is no news";
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(nullptr, atomName(display, 0x3fffffff)); // BadAtom
+    sync(display, 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(0u, said.find("X error ignored: ")) << said;
+    EXPECT_EQ(1, static_cast<int>(std::count(said.begin(), said.end(), '\n'))) << said;
+    EXPECT_TRUE(IsWindow(window)) << "still running, the window still there";
 }
 
 } // namespace
