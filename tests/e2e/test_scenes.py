@@ -5,6 +5,7 @@ read-out, and the way back out; and start-up failing on a missing image.
 
 Screenshots are of the program's client area; pixels are read from them directly.
 """
+import math
 import struct
 import time
 import zlib
@@ -149,35 +150,91 @@ def readout_ink(shot):
                if min(shot.at(x, y)) >= 96)
 
 
+def model_vertices(path):
+    """(x, y, z) of every vertex of a model in the text format (lines "flags x y z u v bone")."""
+    vertices = []
+    for line in path.read_text().splitlines():
+        fields = line.split()
+        if len(fields) == 7 and fields[0].isdigit():
+            vertices.append(tuple(float(f) for f in fields[1:4]))
+    return vertices
+
+
+def title_model_region(path, width, height, margin=3, steps=180):
+    """x0, y0, x1, y1 on screen of all the title model can cover in a whole turn.
+
+    The title screen looks from (0, 2.5, 5) at (0, 1, 0) with the camera's projection (a
+    quarter-turn field of view over the 800x600 back buffer) and spins the model about the y
+    axis, so each vertex sweeps a circle of radius hypot(x, z) at its height. The back buffer
+    is then presented scaled into the client area (width x height); the margin covers the
+    scaling's filtering and the anti-aliased edges (and the 180 sampled angles, which miss a
+    circle's extreme by under 0.02 % of its radius).
+    """
+    eye, at = (0.0, 2.5, 5.0), (0.0, 1.0, 0.0)
+    fz = [a - e for a, e in zip(at, eye)]
+    n = math.sqrt(sum(c * c for c in fz))
+    fz = [c / n for c in fz]
+    fx = [fz[2], 0.0, -fz[0]]  # up x forward, up = (0, 1, 0)
+    n = math.sqrt(sum(c * c for c in fx))
+    fx = [c / n for c in fx]
+    fy = [fz[1] * fx[2] - fz[2] * fx[1], fz[2] * fx[0] - fz[0] * fx[2],
+          fz[0] * fx[1] - fz[1] * fx[0]]
+    y_scale = 1.0 / math.tan(0.7853982 / 2.0)
+    x_scale = y_scale / (800.0 / 600.0)
+    circles = {(round(math.hypot(x, z), 3), round(y, 3)) for x, y, z in model_vertices(path)}
+    if not circles:
+        raise harness.Failure("no vertices in %s" % path)
+    turn = [(math.cos(2 * math.pi * i / steps), math.sin(2 * math.pi * i / steps))
+            for i in range(steps)]
+    x0 = y0 = float("inf")
+    x1 = y1 = float("-inf")
+    for radius, level in circles:
+        for c, s in turn:
+            p = (radius * c - eye[0], level - eye[1], radius * s - eye[2])
+            depth = sum(a * b for a, b in zip(p, fz))
+            sx = (1.0 + x_scale * sum(a * b for a, b in zip(p, fx)) / depth) * 400.0
+            sy = (1.0 - y_scale * sum(a * b for a, b in zip(p, fy)) / depth) * 300.0
+            x0, x1, y0, y1 = min(x0, sx), max(x1, sx), min(y0, sy), max(y1, sy)
+    kx, ky = width / 800.0, height / 600.0
+    return (max(0, int(math.floor(x0 * kx)) - margin), max(0, int(math.floor(y0 * ky)) - margin),
+            min(width, int(math.ceil(x1 * kx)) + margin),
+            min(height, int(math.ceil(y1 * ky)) + margin))
+
+
 def test_scenes_from_title_to_quit(h):
     with h.program() as q:
         q.config(width=800, height=600, showfps=1)
         q.start()
         q.wait_window()
         q.focus()
-        time.sleep(2.5)
+        # Loading takes longer on a busy machine: wait for the title screen's first frames.
+        escape = read_bmp(q.workdir / "data" / "textures" / "escape.bmp")
+
+        def title_shown():
+            try:
+                shot = read_png(q.screenshot("title-wait"))
+            except harness.Failure:  # an all-black or blank grab is stored as grey or bilevel
+                return False
+            pixels = opaque_overlay_pixels(shot, escape, 0, 128, (800, 600))
+            return sum(close(shot.at(x, y), p, 16) for (x, y), p in pixels.items()) > \
+                0.9 * len(pixels)
+        h.wait_until(title_shown, 60, "the title screen")
+        time.sleep(1.5)
 
         # Title screen: the model turns, the overlays stand still, the read-out ticks.
         first = read_png(q.screenshot("title-1"))
         time.sleep(1.0)
         second = read_png(q.screenshot("title-2"))
         entry = read_bmp(q.workdir / "data" / "textures" / "view the entry.bmp")
-        escape = read_bmp(q.workdir / "data" / "textures" / "escape.bmp")
         overlay = {}
         for shot in (first, second):
             overlay.update(check_overlay(h, shot, entry, 0, 0, "view the entry.bmp"))
             overlay.update(check_overlay(h, shot, escape, 0, 128, "escape.bmp"))
 
-        # The model's region: whatever is not black in either shot, the overlays' opaque
-        # pixels and the read-out aside.
-        model = [first.width, first.height, -1, -1]
-        for y in range(first.height):
-            for x in range(first.width):
-                if inside(READOUT, x, y) or (x, y) in overlay:
-                    continue
-                if min(first.at(x, y)) > 24 or min(second.at(x, y)) > 24:
-                    model = [min(model[0], x), min(model[1], y), max(model[2], x + 1),
-                             max(model[3], y + 1)]
+        # The model's region: everywhere it can be drawn in a whole turn, from its vertices
+        # (below); the overlays' opaque pixels inside it must not change either.
+        model = title_model_region(q.workdir / "data" / "objects" / "qvn" / "qvn.txt",
+                                   first.width, first.height)
         moved = stray = 0
         for y in range(first.height):
             for x in range(first.width):
@@ -187,6 +244,9 @@ def test_scenes_from_title_to_quit(h):
                     moved += 1
                 else:
                     stray += 1
+                    if stray <= 10:
+                        print("  changed outside the model's region %r: (%d, %d) %r -> %r"
+                              % (model, x, y, first.at(x, y), second.at(x, y)), flush=True)
         h.check(moved > 500, "the title model turned between the shots (%d pixels)" % moved)
         h.check_equal(stray, 0, "pixels changed outside the model and the read-out")
 
@@ -203,8 +263,16 @@ def test_scenes_from_title_to_quit(h):
         h.check(all(g > 0.6 for g in gaps), "changes about a second apart: %r" % gaps)
 
         # The main scene.
-        q.hold("Return", 0.25)
-        time.sleep(1.5)
+        # A slow frame can miss a short press (see the Escape taps below): press again until
+        # the title's overlays are gone.
+        for _ in range(10):
+            q.hold("Return", 0.25)
+            time.sleep(0.5)
+            shot = read_png(q.screenshot("scene-entered"))
+            pixels = opaque_overlay_pixels(shot, escape, 0, 128, (800, 600))
+            if sum(close(shot.at(x, y), p, 16) for (x, y), p in pixels.items()) < 0.5 * len(pixels):
+                break
+        time.sleep(1.0)
         scene = read_png(q.screenshot("scene-start"))
         top = [scene.at(x, y) for y in range(40, scene.height // 3, 7)
                for x in range(0, scene.width, 7)]
