@@ -28,6 +28,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 KEYS_MOVE = ["Up", "Down", "Left", "Right", "w", "a", "s", "d"]
@@ -46,8 +47,32 @@ def rss_kib(pid):
 
 
 def xdotool(*args, check=False):
-    return subprocess.run(["xdotool", *map(str, args)], stdout=subprocess.PIPE,
-                          stderr=subprocess.DEVNULL, text=True, check=check)
+    # Bounded: "windowactivate --sync" waits for ever when the window manager refuses the
+    # activation, which on a loaded machine stalled a whole run.
+    try:
+        return subprocess.run(["xdotool", *map(str, args)], stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, text=True, check=check, timeout=10)
+    except subprocess.TimeoutExpired:
+        return subprocess.CompletedProcess(args, returncode=1, stdout="")
+
+
+class Sampler(threading.Thread):
+    """Samples the program's resident memory on a steady clock, whatever the driver is doing."""
+
+    def __init__(self, pid, interval, start):
+        super().__init__(daemon=True)
+        self.pid, self.interval, self.start_time = pid, interval, start
+        self.samples = []
+        self.stopping = threading.Event()
+
+    def run(self):
+        next_sample = self.start_time
+        while not self.stopping.is_set():
+            kib = rss_kib(self.pid)
+            if kib is not None:
+                self.samples.append((time.monotonic() - self.start_time, kib))
+            next_sample += self.interval
+            self.stopping.wait(max(0.0, next_sample - time.monotonic()))
 
 
 def find_window(pid, timeout):
@@ -216,21 +241,22 @@ def main():
             driver = Driver(window, rng, args.screenshot_dir)
             driver.focus()
             start = time.monotonic()
-            next_sample = start
-            while True:
-                now = time.monotonic()
-                if proc.poll() is not None:
-                    failures.append(f"the program ended after {now - start:.0f}s "
-                                    f"(exit code {proc.returncode})")
-                    break
-                if now >= next_sample:
-                    kib = rss_kib(proc.pid)
-                    if kib is not None:
-                        samples.append((now - start, kib))
-                    next_sample += args.interval
-                if now - start >= args.seconds:
-                    break
-                driver.step()
+            sampler = Sampler(proc.pid, args.interval, start)
+            sampler.start()
+            samples = sampler.samples
+            try:
+                while True:
+                    now = time.monotonic()
+                    if proc.poll() is not None:
+                        failures.append(f"the program ended after {now - start:.0f}s "
+                                        f"(exit code {proc.returncode})")
+                        break
+                    if now - start >= args.seconds:
+                        break
+                    driver.step()
+            finally:
+                sampler.stopping.set()
+                sampler.join()
     finally:
         if proc.poll() is None:
             subprocess.run(["wmctrl", "-i", "-c", driver.window] if driver else ["true"],
