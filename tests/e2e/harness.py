@@ -68,6 +68,7 @@ Program (`q`), the program in its temporary working directory:
                                  "w", "Left" ...) with the window focused
     q.keydown(key) / q.keyup(key)   hold and release a key
     q.hold(key, seconds)         keydown, wait, keyup
+    q.tap(key, seconds=0.01)     keydown and keyup in one xdotool run: a tap shorter than a tick
     q.mouse_move_relative(dx, dy)   relative pointer motion (xdotool mousemove_relative)
     q.close_window()             asks the window manager to close the window (wmctrl -c)
     q.wait_message_box(caption, timeout=20)   waits for a message box window whose title is
@@ -546,6 +547,13 @@ class Program:
             time.sleep(seconds)
         finally:
             self.keyup(key)
+
+    def tap(self, key, seconds=0.01):
+        """Press and release in one xdotool run, so the hold is `seconds` however loaded the
+        machine is: shorter than a 30 Hz tick, it is seen by at most one tick."""
+        self._focused()
+        _run(["xdotool", "keydown", key, "sleep", "%.3f" % seconds, "keyup", key], self._env(),
+             check=True)
 
     def mouse_move_relative(self, dx, dy):
         self._focused()

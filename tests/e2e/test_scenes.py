@@ -306,10 +306,11 @@ def test_scenes_from_title_to_quit(h):
 
         # Escape goes back to the title screen, a second Escape ends the program.
         # Keys act on every 30 Hz tick they are down for, so a press shorter than a tick is
-        # seen once or not at all: tap until the title screen is back.
+        # seen once or not at all: tap until the title screen is back. The tap is one xdotool
+        # run; a keydown and a keyup of their own can be spread over two ticks under load.
         title = None
         for _ in range(20):
-            q.hold("Escape", 0.02)
+            q.tap("Escape", 0.01)
             time.sleep(0.3)
             if not q.running():
                 break
