@@ -144,7 +144,7 @@ def test_enter_then_escape_twice(h):
 
         back = False
         for attempt in range(30):
-            xdotool(h, "keydown", "Escape", "sleep", "0.01", "keyup", "Escape")
+            q.tap("Escape", 0.01)
             time.sleep(0.2)
             if not q.running():
                 h.fail("the first Escape ended the program (attempt %d)" % attempt)
