@@ -3,7 +3,7 @@
 
 #include <platform_path.h>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "engine/engine.h"
 
 int Engine::ReadConfigurationFile(const char* fileName) {

@@ -1,7 +1,7 @@
 // The program's entry: start-up in a fixed order, the non-blocking message loop, the end.
 #include <windows.h>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "engine/engine.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "model/model.h"
 #include "model/model_reader.h"
 #include "tests/model/recording_device.h"

@@ -1,6 +1,6 @@
 #include "engine/engine.h"
 
-#include "app/log.h"
+#include "base/log.h"
 #include "render/camera.h"
 
 Engine::Engine() : window(nullptr), ShowFPS(0), GameState(MainMenu) {}

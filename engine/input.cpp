@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/log.h"
+#include "base/log.h"
 
 Input::Input() : directInput(nullptr), mouse(nullptr), keyboard(nullptr), active(1) {
     std::memset(&mouseState, 0, sizeof(mouseState));

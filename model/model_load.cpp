@@ -5,7 +5,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "model/model.h"
 #include "model/model_reader.h"
 

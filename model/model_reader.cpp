@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "model/model_text.h"
 
 namespace {

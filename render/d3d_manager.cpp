@@ -1,6 +1,6 @@
 #include "render/d3d_manager.h"
 
-#include "app/log.h"
+#include "base/log.h"
 
 namespace {
 

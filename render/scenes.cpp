@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "render/camera.h"
 
 namespace {

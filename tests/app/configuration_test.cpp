@@ -1,5 +1,5 @@
 // The configuration reader: six fixed steps, each case's result, settings and log bytes.
-#include "app/log.h"
+#include "base/log.h"
 #include "engine/engine.h"
 
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
 // The log: truncation, no directories created, dropped writes, flushing and number chains.
-#include "app/log.h"
+#include "base/log.h"
 
 #include <climits>
 

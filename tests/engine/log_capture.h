@@ -8,7 +8,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/log.h"
+#include "base/log.h"
 
 class LogCapture {
   public:

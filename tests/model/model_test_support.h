@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "model/model.h"
 #include "model/model_reader.h"
 #include "recording_device.h"

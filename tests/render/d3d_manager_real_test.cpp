@@ -2,7 +2,7 @@
 // the log as the adapter's own answers predict it, and shutdown.
 #include "render/d3d_manager.h"
 
-#include "app/log.h"
+#include "base/log.h"
 
 #include <gtest/gtest.h>
 

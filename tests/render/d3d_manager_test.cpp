@@ -2,7 +2,7 @@
 // present parameters, the behaviour flags and the default state.
 #include "render/d3d_manager.h"
 
-#include "app/log.h"
+#include "base/log.h"
 #include "d3d_manager_fakes.h"
 
 #include <gtest/gtest.h>

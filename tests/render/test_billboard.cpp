@@ -2,7 +2,7 @@
 // they leave behind.
 #include <gtest/gtest.h>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "render/billboard.h"
 
 #include "bmp_file.h"

@@ -2,7 +2,7 @@
 // operator new over a hundred frames of each scene after the first.
 #include <gtest/gtest.h>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "engine/engine.h"
 
 #include "bmp_file.h"
