@@ -9,12 +9,15 @@ set -euo pipefail
 # software OpenGL that serves where there is no GPU (Xvfb above all).
 build_packages=(build-essential cmake pkg-config libsdl2-dev libepoxy-dev libpng-dev
     libjpeg62-turbo-dev zlib1g-dev libfreetype-dev libfontconfig-dev fonts-liberation2
-    fonts-dejavu-core libgl1-mesa-dri xfonts-base)
+    fonts-dejavu-core libgl1-mesa-dri xfonts-base libassimp-dev)
 # The end-to-end tests drive the program under Xvfb and openbox with xdotool and wmctrl, read
 # windows with xwininfo and xprop, open a second window with xmessage (x11-utils) and take
-# screenshots with import (imagemagick).
+# screenshots with import (imagemagick). The Windows build (mingw-w64) runs under Wine, which
+# also serves as a second Direct3D 8 to compare the device with; the benchmarks race a peer
+# engine (Irrlicht).
 test_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb openbox
-    xdotool wmctrl x11-utils imagemagick clang libclang-rt-14-dev valgrind)
+    xdotool wmctrl x11-utils imagemagick clang libclang-rt-14-dev valgrind
+    g++-mingw-w64-x86-64 mingw-w64-x86-64-dev wine wine64 libirrlicht-dev)
 
 wanted=("${build_packages[@]}")
 if [ "${1:-build}" = "test" ]; then
