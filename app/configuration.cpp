@@ -1,13 +1,15 @@
 // The configuration reader: six fixed steps of formatted input from "system//config.cfg".
 #include <cstdio>
 
+#include <platform_open_file.h>
 #include <platform_path.h>
 
 #include "base/log.h"
 #include "engine/engine.h"
 
 int Engine::ReadConfigurationFile(const char* fileName) {
-    FILE* file = std::fopen(platform::HostPath(fileName).c_str(), "r");
+    // Only a regular file: a FIFO would stall the start-up, a directory reads as garbage.
+    FILE* file = platform::OpenRegularFile(platform::HostPath(fileName).c_str(), "r");
     if (!file)
         return 1;
     WriteLog("ENG - Configuration file succesfully opened\n");

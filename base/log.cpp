@@ -3,8 +3,15 @@
 #include <platform_path.h>
 
 int Log::OpenLog(const char* name) {
-    open(platform::HostPath(name), std::ios::out | std::ios::trunc);
-    return is_open() ? 0 : 1;
+    const std::string path = platform::HostPath(name);
+    if (!lock.Acquire(path.c_str()))
+        return 1;
+    open(path, std::ios::out | std::ios::trunc);
+    if (!is_open()) {
+        lock.Release();
+        return 1;
+    }
+    return 0;
 }
 
 void Log::WriteLog(const char* message) {
@@ -16,4 +23,5 @@ void Log::WriteLog(const char* message) {
 void Log::CloseLog() {
     if (is_open())
         close();
+    lock.Release();
 }

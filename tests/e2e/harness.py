@@ -52,8 +52,9 @@ Program (`q`), the program in its temporary working directory:
     q.remove_config()            removes system/config.cfg
     q.remove_log_dir()           removes log/ (so OpenLog fails)
     q.remove(relative_path)      removes a file or directory under the working directory
-    q.start(display=True, env=None)   starts ./quorvane there, stdout and stderr to files;
-                                 display=False runs it with no DISPLAY at all
+    q.start(display=True, env=None, address_space=None)   starts ./quorvane there, stdout
+                                 and stderr to files; display=False runs it with no DISPLAY at
+                                 all; address_space limits its virtual memory (bytes)
     q.running()                  True while the process has not ended
     q.wait_window(timeout=20)    X id of the program's window titled "Quorvane" once mapped;
                                  Failure (with the program's stderr) on time-out
@@ -158,8 +159,13 @@ def _die_with_parent():
         pass
 
 
-def _start_process(args, **options):
-    return subprocess.Popen(args, preexec_fn=_die_with_parent, **options)
+def _start_process(args, address_space=None, **options):
+    def before_exec():
+        _die_with_parent()
+        if address_space:
+            import resource
+            resource.setrlimit(resource.RLIMIT_AS, (address_space, address_space))
+    return subprocess.Popen(args, preexec_fn=before_exec, **options)
 
 
 def _end_process(process, grace=3.0):
@@ -409,7 +415,7 @@ class Program:
             path.unlink()
 
     # -- the process -------------------------------------------------------------------------
-    def start(self, display=True, env=None):
+    def start(self, display=True, env=None, address_space=None):
         if self._process is not None:
             raise Failure("the program was already started")
         process_env = self._server.env(env) if display else dict(os.environ, **(env or {}))
@@ -419,7 +425,8 @@ class Program:
         with open(self._out_path, "wb") as out, open(self._err_path, "wb") as err:
             self._process = _start_process(["./quorvane"], cwd=str(self.workdir),
                                              env=process_env, stdout=out, stderr=err,
-                                             stdin=subprocess.DEVNULL)
+                                             stdin=subprocess.DEVNULL,
+                                             address_space=address_space)
         return self
 
     def running(self):

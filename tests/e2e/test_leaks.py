@@ -29,7 +29,7 @@ SANITIZER_OPTIONS = {
                     % (SOURCE / "tools" / "lsan.supp"),
     "UBSAN_OPTIONS": "print_stacktrace=1:halt_on_error=1:abort_on_error=1",
 }
-OUR_CODE = ["/%s/" % part for part in ("app", "engine", "render", "model", "platform")]
+OUR_CODE = ["/%s/" % part for part in ("base", "app", "engine", "render", "model", "platform")]
 
 
 def sanitizer_findings(stderr):
