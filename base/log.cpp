@@ -4,8 +4,10 @@
 
 int Log::OpenLog(const char* name) {
     const std::string path = platform::HostPath(name);
-    if (!lock.Acquire(path.c_str()))
+    if (!lock.Acquire(path.c_str())) {
+        setstate(std::ios::failbit); // as a failed open leaves the stream: every write dropped
         return 1;
+    }
     open(path, std::ios::out | std::ios::trunc);
     if (!is_open()) {
         lock.Release();
