@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include <platform_open_file.h>
+
 namespace d3dx {
 
 bool ImageSizeAllowed(uint64_t width, uint64_t height) {
@@ -63,7 +65,8 @@ bool DecodeImage(const uint8_t* data, size_t size, Image& out, ImageFormat* form
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
     bytes.clear();
-    FILE* f = std::fopen(path.c_str(), "rb");
+    // Only a regular file, opened without blocking: a FIFO would stall the caller for ever.
+    FILE* f = platform::OpenRegularFile(path.c_str(), "rb");
     if (!f)
         return false;
     bool ok = std::fseek(f, 0, SEEK_END) == 0;

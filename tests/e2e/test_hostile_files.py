@@ -287,5 +287,5 @@ def test_instances_share_a_directory(h):
 
 
 if __name__ == "__main__":
-    harness.main(test_configuration_not_a_file, test_log_not_a_file,
+    harness.main(test_texture_not_a_file, test_configuration_not_a_file, test_log_not_a_file,
                  test_instances_share_a_directory)
