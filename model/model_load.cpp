@@ -1,9 +1,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <platform_file.h>
 #include <platform_path.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
 
 #include "base/log.h"
 #include "model/model.h"
@@ -11,79 +10,9 @@
 
 namespace {
 
-// The whole file in one heap block; false when it cannot be read.
-bool ReadWholeFile(FILE* file, char** text, size_t* size) {
-    size_t capacity = 1 << 16;
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        const long length = std::ftell(file);
-        if (length > 0)
-            capacity = size_t(length) + 1;
-        std::rewind(file);
-    }
-    char* data = static_cast<char*>(std::malloc(capacity));
-    size_t used = 0;
-    while (data) {
-        used += std::fread(data + used, 1, capacity - used, file);
-        if (used < capacity)
-            break;
-        char* grown = static_cast<char*>(std::realloc(data, capacity * 2));
-        if (!grown) {
-            std::free(data);
-            data = nullptr;
-            break;
-        }
-        data = grown;
-        capacity *= 2;
-    }
-    if (!data || std::ferror(file)) {
-        std::free(data);
-        return false;
-    }
-    *text = data;
-    *size = used;
-    return true;
-}
-
-// A regular file's text, mapped from the page cache: unlike a copy into fresh memory, it costs
-// neither a pass over the text nor a page fault for every page of the copy. Other files, and
-// systems that cannot map them, are read into a heap block instead.
-class FileText {
-  public:
-    FileText() = default;
-    FileText(const FileText&) = delete;
-    FileText& operator=(const FileText&) = delete;
-    ~FileText() {
-        if (mapped)
-            munmap(const_cast<char*>(text), size);
-        else
-            std::free(const_cast<char*>(text));
-    }
-
-    bool Read(FILE* file) {
-        struct stat status;
-        if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
-            void* view = mmap(nullptr, size_t(status.st_size), PROT_READ,
-                              MAP_PRIVATE | MAP_POPULATE, fileno(file), 0);
-            if (view != MAP_FAILED) {
-                text = static_cast<const char*>(view);
-                size = size_t(status.st_size);
-                mapped = true;
-                return true;
-            }
-        }
-        char* data = nullptr;
-        if (!ReadWholeFile(file, &data, &size))
-            return false;
-        text = data;
-        return true;
-    }
-
-    const char* text = nullptr;
-    size_t size = 0;
-
-  private:
-    bool mapped = false;
-};
+// The largest model file read: far beyond any model drawn in real time, and small enough that a
+// file given by mistake (a disc image, a video) is refused before it is read.
+constexpr size_t kMaxModelFileBytes = size_t(256) << 20;
 
 } // namespace
 
@@ -133,17 +62,13 @@ int Model::LoadModelFrom(IDirect3DDevice8* device, const char* directory, const 
         return 0;
     }
     char path[MAX_PATH];
-    FILE* file = nullptr;
-    if (fileName[0] && ComposeModelPath(directory, fileName, path))
-        file = std::fopen(platform::ResolvePath(path).c_str(), "r");
-    FileText text;
-    const bool read = file && text.Read(file);
-    if (file)
-        std::fclose(file);
-    if (!read) {
+    platform::FileBytes text;
+    if (!fileName[0] || !ComposeModelPath(directory, fileName, path) ||
+        platform::ReadWholeFile(platform::ResolvePath(path).c_str(), kMaxModelFileBytes, &text) !=
+            platform::FileStatus::kOk) {
         WriteLog("MDL - LoadModel failed to open file\n");
         return 0;
     }
-    return ReadModelText(*this, text.text, text.size, device, directory, scale,
+    return ReadModelText(*this, text.data(), text.size(), device, directory, scale,
                          DefaultModelTextureLoader());
 }

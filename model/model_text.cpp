@@ -57,18 +57,32 @@ inline int Converted(int outcome_is_end, int done) {
     return outcome_is_end && done == 0 ? -1 : done;
 }
 
+// The index of the lowest byte of `marks` with its top bit set; `marks` holds only top bits and
+// is not zero. Isolating the lowest mark leaves 1 << (8 * i + 7); the multiplication then
+// carries i into the top byte.
+inline int FirstMarkedByte(uint64_t marks) {
+    const uint64_t lowest = marks & (~marks + 1);
+    return int(((lowest >> 7) * 0x0001020304050607u) >> 56);
+}
+
+// Byte `i` of `s` in the place it holds as the (i+1)-th character of a word read low byte first.
+inline uint64_t ByteAt(const char* s, int i) {
+    return uint64_t(static_cast<unsigned char>(s[i])) << (8 * i);
+}
+
 // Up to eight decimal digits at `s`, eight bytes of which must be readable: appends their value
 // to `*value` and returns how many there were. Reading a word at a time finds the end of a run
 // without a branch per character.
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first character is the low byte");
 inline int EightDigits(const char* s, uint64_t* value) {
-    uint64_t chunk;
-    std::memcpy(&chunk, s, sizeof chunk);
+    // The first character is the low byte on any host; the compiler makes this one load where
+    // the host is little-endian.
+    const uint64_t chunk = ByteAt(s, 0) | ByteAt(s, 1) | ByteAt(s, 2) | ByteAt(s, 3) |
+                           ByteAt(s, 4) | ByteAt(s, 5) | ByteAt(s, 6) | ByteAt(s, 7);
     // Digits become 0..9; any other byte gets its top bit set in `other`. A carry out of a byte
     // only reaches the bytes after it, which no longer count once that byte ended the run.
     uint64_t x = chunk ^ 0x3030303030303030u;
     const uint64_t other = (x | (x + 0x7676767676767676u)) & 0x8080808080808080u;
-    const int n = other ? __builtin_ctzll(other) >> 3 : 8;
+    const int n = other ? FirstMarkedByte(other) : 8;
     if (n == 0)
         return 0;
     // The n digits move to the top, below them come zeros: an eight-digit number with leading

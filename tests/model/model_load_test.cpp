@@ -275,6 +275,7 @@ TEST_F(ModelLoad, PathsSplitAndResolveWithoutChangingTheCurrentDirectory) {
     ASSERT_NE(getcwd(before, sizeof before), nullptr);
     const std::string text = ModelWith("", 0, "Materials: 0\n");
     scratch.Write("model.txt", text);
+    ASSERT_EQ(mkdir(scratch.File("folder.txt").c_str(), 0755), 0);
     const std::string longPath = "/tmp/" + std::string(260, 'p') + ".txt";
     struct {
         std::string path;
@@ -286,6 +287,7 @@ TEST_F(ModelLoad, PathsSplitAndResolveWithoutChangingTheCurrentDirectory) {
         {"model.txt", 1, ""}, // from the current directory, set below
         {scratch.path + "/", 0, "MDL - LoadModel failed to open file\n"},
         {scratch.path + "/absent.txt", 0, "MDL - LoadModel failed to open file\n"},
+        {scratch.path + "/folder.txt", 0, "MDL - LoadModel failed to open file\n"},
         {scratch.path + "/MODEL.TXT", 1, ""}, // the case-insensitive look-up
         {longPath, 0,
          "MDL - GetPathAndFile passed a bad parameter.\n"
