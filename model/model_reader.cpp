@@ -7,7 +7,7 @@
 #include <new>
 
 #include "base/log.h"
-#include "model/model_text.h"
+#include "model/milkshape_text.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ struct MeshWork {
 };
 
 // A count step: 0 (logged) unless it converted a count within [0, limit].
-int ReadCount(ModelSource& source, int* count, int limit, const char* failure) {
+int ReadCount(MilkShapeSource& source, int* count, int limit, const char* failure) {
     if (source.Count(count) != 1 || *count < 0 || *count > limit) {
         WriteLog(failure);
         return 0;
@@ -83,7 +83,7 @@ int ReadCount(ModelSource& source, int* count, int limit, const char* failure) {
     return 1;
 }
 
-int ReadMesh(Mesh& mesh, ModelSource& source, IDirect3DDevice8* device, float scale,
+int ReadMesh(Mesh& mesh, MilkShapeSource& source, IDirect3DDevice8* device, float scale,
              MeshWork& work) {
     char name[kModelNameSize];
     int flags = 0;
@@ -207,7 +207,7 @@ int LoadTextureSlot(IDirect3DDevice8* device, const char* directory, const char*
     return 1;
 }
 
-int ReadMaterial(Material& material, ModelSource& source, IDirect3DDevice8* device,
+int ReadMaterial(Material& material, MilkShapeSource& source, IDirect3DDevice8* device,
                  const char* directory, ModelTextureLoader& textures, int* texturesFailed) {
     char name[kModelNameSize];
     float values[18];
@@ -273,8 +273,8 @@ int ComposeModelPath(const char* directory, const char* name, char* path) {
     return 1;
 }
 
-int ReadModel(Model& model, ModelSource& source, IDirect3DDevice8* device, const char* directory,
-              float scale, ModelTextureLoader& textures) {
+int ReadModel(Model& model, MilkShapeSource& source, IDirect3DDevice8* device,
+              const char* directory, float scale, ModelTextureLoader& textures) {
     if (source.Header() != 1) {
         WriteLog("MDL - File loaded by LoadModel was not of the correct file type \n");
         return 0;
@@ -329,6 +329,6 @@ int ReadModel(Model& model, ModelSource& source, IDirect3DDevice8* device, const
 
 int ReadModelText(Model& model, const char* text, size_t size, IDirect3DDevice8* device,
                   const char* directory, float scale, ModelTextureLoader& textures) {
-    ModelText source(text, size);
+    MilkShapeText source(text, size);
     return ReadModel(model, source, device, directory, scale, textures);
 }

@@ -1,12 +1,12 @@
 // The reading of a model's text into a Model: every step from the header to the last material,
-// over any ModelSource, so that the in-memory scanner and the standard library's stream
+// over any MilkShapeSource, so that the in-memory scanner and the standard library's stream
 // functions run through the same code.
 #pragma once
 
 #include <d3d8.h>
 
+#include "model/milkshape_source.h"
 #include "model/model.h"
-#include "model/model_source.h"
 
 // Loads the texture files a model names. The path is already resolved against the model's
 // directory; a negative result leaves the slot absent.
@@ -24,8 +24,8 @@ ModelTextureLoader& DefaultModelTextureLoader();
 // `device`. Texture names resolve against `directory` ("" for the current directory) unless
 // they are absolute. Returns 1 when everything was read and every named texture loaded, else 0,
 // with one log line for each failure that has one.
-int ReadModel(Model& model, ModelSource& source, IDirect3DDevice8* device, const char* directory,
-              float scale, ModelTextureLoader& textures);
+int ReadModel(Model& model, MilkShapeSource& source, IDirect3DDevice8* device,
+              const char* directory, float scale, ModelTextureLoader& textures);
 
 // The same over a model file already in memory: the entry point for fuzzing.
 int ReadModelText(Model& model, const char* text, size_t size, IDirect3DDevice8* device,

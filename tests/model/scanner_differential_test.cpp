@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "model/model_text.h"
+#include "model/milkshape_text.h"
 #include "model_test_support.h"
-#include "stdio_model_source.h"
+#include "stdio_milkshape_source.h"
 
 namespace model_test {
 namespace {
@@ -51,7 +51,7 @@ enum Step {
     kStepCount
 };
 
-void RunStep(ModelSource& source, Step step, StepOutputs& out) {
+void RunStep(MilkShapeSource& source, Step step, StepOutputs& out) {
     int* i = out.ints;
     float* f = out.floats;
     switch (step) {
@@ -99,8 +99,8 @@ std::string CompareSteps(const std::string& text, const std::vector<Step>& steps
     FILE* file = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
     if (!file)
         return "fmemopen failed";
-    StdioModelSource oracle(file);
-    ModelText scanner(text.data(), text.size());
+    StdioMilkShapeSource oracle(file);
+    MilkShapeText scanner(text.data(), text.size());
     std::string difference;
     for (Step step : steps) {
         StepOutputs expected, actual;
@@ -362,7 +362,7 @@ TEST(ScannerDifferential, LongNamesAndLinesAgreeWithTheStreamFunctions) {
 }
 
 // A whole load through one source; the log, the result and the model as text.
-std::string LoadThrough(ModelSource& source, const ScratchDirectory& scratch) {
+std::string LoadThrough(MilkShapeSource& source, const ScratchDirectory& scratch) {
     RecordingDevice device;
     RecordingTextureLoader textures(device);
     std::string text;
@@ -387,10 +387,10 @@ std::string CompareLoads(const std::string& text, const ScratchDirectory& scratc
     FILE* file = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
     if (!file)
         return "fmemopen failed";
-    StdioModelSource oracle(file);
+    StdioMilkShapeSource oracle(file);
     const std::string expected = LoadThrough(oracle, scratch);
     std::fclose(file);
-    ModelText scanner(text.data(), text.size());
+    MilkShapeText scanner(text.data(), text.size());
     const std::string actual = LoadThrough(scanner, scratch);
     if (oracleResult)
         *oracleResult = expected;

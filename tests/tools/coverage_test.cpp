@@ -1,7 +1,7 @@
 // Flat surfaces of the generated models sampled on a grid: each point of a surface is
 // covered by exactly one triangle. A second triangle there would fight the first in the depth
 // buffer; none would be a hole to the sky.
-#include "model_text.h"
+#include "generated_model.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,8 @@ struct Tri2 {
 
 // The triangles lying in the plane {axis} = {level} and facing {sign}, projected onto the
 // other two axes.
-std::vector<Tri2> FacesInPlane(const modeltext::Model& m, int axis, double level, double sign) {
+std::vector<Tri2> FacesInPlane(const generated_model::Model& m, int axis, double level,
+                               double sign) {
     std::vector<Tri2> out;
     int u = axis == 0 ? 1 : 0, v = axis == 2 ? 1 : 2;
     for (const auto& mesh : m.meshes) {
@@ -66,28 +67,28 @@ void ExpectCoveredOnce(const std::vector<Tri2>& tris, double x0, double y0, doub
     EXPECT_EQ(bad, 0) << what;
 }
 
-modeltext::Model Read(const std::string& path) {
+generated_model::Model Read(const std::string& path) {
     std::string error;
-    modeltext::Model m = modeltext::Read(kData + path, error);
+    generated_model::Model m = generated_model::Read(kData + path, error);
     EXPECT_EQ(error, "");
     return m;
 }
 
 TEST(Coverage, CourtyardFloorHasNoGapsOrOverlaps) {
-    modeltext::Model level = Read("level/level.txt");
+    generated_model::Model level = Read("level/level.txt");
     ExpectCoveredOnce(FacesInPlane(level, 1, 0.0, 1), -19.5, -19.5, 19.5, 19.5, 0.23, nullptr,
                       "floor");
 }
 
 TEST(Coverage, RaisedTopsHaveNoGapsOrOverlaps) {
-    modeltext::Model level = Read("level/level.txt");
+    generated_model::Model level = Read("level/level.txt");
     // What stands on them (pilasters, monuments) has no faces of its own in these planes.
     ExpectCoveredOnce(FacesInPlane(level, 1, 1.2, 1), -9, 12, 9, 19.5, 0.17, nullptr, "terrace");
     ExpectCoveredOnce(FacesInPlane(level, 1, 0.9, 1), -7, -19.5, 7, -14, 0.17, nullptr, "dais");
 }
 
 TEST(Coverage, TitleFacesCoverTheLettersOnceAndLeaveTheirCountersOpen) {
-    modeltext::Model title = Read("qvn/qvn.txt");
+    generated_model::Model title = Read("qvn/qvn.txt");
     // The faces are domed: take the front cap by its depth, whatever the normals lean.
     std::vector<Tri2> front;
     double zMax = -1e9;

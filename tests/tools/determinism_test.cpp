@@ -1,5 +1,5 @@
 // The generator writes the same bytes on every run, and its benchmark level is a valid model.
-#include "model_text.h"
+#include "generated_model.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,8 @@ TEST_F(Generator, WritesTheSameBytesOnEveryRun) {
 TEST_F(Generator, WritesAStressLevelOfTheAskedSize) {
     ASSERT_EQ(Run("--stress \"" + (root_ / "stress").string() + "\" 200000"), 0);
     std::string error;
-    modeltext::Model m = modeltext::Read((root_ / "stress" / "stress.txt").string(), error);
+    generated_model::Model m =
+        generated_model::Read((root_ / "stress" / "stress.txt").string(), error);
     ASSERT_EQ(error, "");
     size_t faces = 0;
     for (const auto& mesh : m.meshes)

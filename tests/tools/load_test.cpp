@@ -1,7 +1,7 @@
 // Every generated model loads through the engine's loader, and every image through the
 // texture loader with the arguments its user passes, on a real device.
 #include "model/model.h"
-#include "model_text.h"
+#include "generated_model.h"
 #include "support/test_device.h"
 
 #include <d3dx8.h>
@@ -57,7 +57,7 @@ TEST_F(AssetLoad, EveryImageLoadsAsATexture) {
          {"qvn/qvn.txt", "level/level.txt", "skybox/skybox.txt", "cloud box/cloud box.txt"}) {
         std::string error;
         fs::path file = fs::path("data/objects") / model;
-        modeltext::Model m = modeltext::Read(file.string(), error);
+        generated_model::Model m = generated_model::Read(file.string(), error);
         ASSERT_EQ(error, "") << model;
         for (const auto& mat : m.materials)
             cases.push_back({(file.parent_path() / mat.colorMap).string(), 0, D3DX_FILTER_LINEAR});

@@ -1,6 +1,6 @@
 // The generated models, read the way the loader reads them: complete, consistent, wound for
 // the device's default culling, and shaped to fit the scenes that show them.
-#include "model_text.h"
+#include "generated_model.h"
 
 #include <gtest/gtest.h>
 
@@ -38,14 +38,14 @@ double Len(Vec a) {
     return std::sqrt(Dot(a, a));
 }
 
-modeltext::Model ReadModel(const std::string& relative) {
+generated_model::Model ReadModel(const std::string& relative) {
     std::string error;
-    modeltext::Model m = modeltext::Read(kData + relative, error);
+    generated_model::Model m = generated_model::Read(kData + relative, error);
     EXPECT_EQ(error, "") << relative;
     return m;
 }
 
-template <typename Fn> void ForEachVertex(const modeltext::Model& m, Fn fn) {
+template <typename Fn> void ForEachVertex(const generated_model::Model& m, Fn fn) {
     for (const auto& mesh : m.meshes)
         for (const auto& v : mesh.vertices)
             fn(Vec{v[0], v[1], v[2]}, mesh);
@@ -55,7 +55,7 @@ class GeneratedModel : public testing::TestWithParam<ModelCase> {};
 
 TEST_P(GeneratedModel, IsCompleteAndConsistent) {
     const std::string path = GetParam().path;
-    modeltext::Model m = ReadModel(path);
+    generated_model::Model m = ReadModel(path);
     ASSERT_FALSE(m.meshes.empty());
     EXPECT_TRUE(m.bonesZeroAtEnd);
     const fs::path dir = fs::path(kData + path).parent_path();
@@ -120,9 +120,9 @@ bool InTitleView(Vec p) {
 }
 
 TEST(TitleModel, IsTheWordAtTheSizeAndPlaceTheTitleCameraFrames) {
-    modeltext::Model m = ReadModel("qvn/qvn.txt");
+    generated_model::Model m = ReadModel("qvn/qvn.txt");
     Vec lo{1e9, 1e9, 1e9}, hi{-1e9, -1e9, -1e9};
-    ForEachVertex(m, [&](Vec p, const modeltext::Mesh&) {
+    ForEachVertex(m, [&](Vec p, const generated_model::Mesh&) {
         lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
         hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
     });
@@ -133,7 +133,7 @@ TEST(TitleModel, IsTheWordAtTheSizeAndPlaceTheTitleCameraFrames) {
     // Whole while it turns.
     for (int step = 0; step < 64; ++step) {
         double a = 2 * M_PI * step / 64, c = std::cos(a), s = std::sin(a);
-        ForEachVertex(m, [&](Vec p, const modeltext::Mesh&) {
+        ForEachVertex(m, [&](Vec p, const generated_model::Mesh&) {
             Vec r{p.x * c + p.z * s, p.y, -p.x * s + p.z * c};
             ASSERT_TRUE(InTitleView(r)) << "angle " << a;
         });
@@ -146,7 +146,7 @@ TEST(TitleModel, IsTheWordAtTheSizeAndPlaceTheTitleCameraFrames) {
 }
 
 TEST(Level, IsTheLitCourtyardWithItsSpecialMaterials) {
-    modeltext::Model m = ReadModel("level/level.txt");
+    generated_model::Model m = ReadModel("level/level.txt");
     bool additive = false, sphere = false, png = false, jpeg = false;
     for (const auto& mat : m.materials) {
         additive = additive || (mat.name.size() > 1 && mat.name[1] == '*');
@@ -161,7 +161,7 @@ TEST(Level, IsTheLitCourtyardWithItsSpecialMaterials) {
     Vec lo{1e9, 1e9, 1e9}, hi{-1e9, -1e9, -1e9};
     int floorNearLight = 0, rim = 0;
     double nearestToStart = 1e9;
-    ForEachVertex(m, [&](Vec p, const modeltext::Mesh&) {
+    ForEachVertex(m, [&](Vec p, const generated_model::Mesh&) {
         lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
         hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
         double r = std::hypot(p.x, p.z);
@@ -181,10 +181,10 @@ TEST(Level, IsTheLitCourtyardWithItsSpecialMaterials) {
 }
 
 TEST(SkyAndClouds, EncloseTheCourtyardInsideTheFarPlane) {
-    modeltext::Model sky = ReadModel("skybox/skybox.txt");
-    modeltext::Model clouds = ReadModel("cloud box/cloud box.txt");
+    generated_model::Model sky = ReadModel("skybox/skybox.txt");
+    generated_model::Model clouds = ReadModel("cloud box/cloud box.txt");
     double skyHalf = 1e9, farthest = 0;
-    ForEachVertex(sky, [&](Vec p, const modeltext::Mesh&) {
+    ForEachVertex(sky, [&](Vec p, const generated_model::Mesh&) {
         skyHalf = std::min(skyHalf, std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)}));
         for (double x : {-20.0, 20.0})
             for (double z : {-20.0, 20.0})
@@ -194,7 +194,7 @@ TEST(SkyAndClouds, EncloseTheCourtyardInsideTheFarPlane) {
     EXPECT_LT(farthest, 1000);
     // The cloud box turns about x: its reach in the y-z plane must stay inside the sky.
     double reachYZ = 0, reachX = 0;
-    ForEachVertex(clouds, [&](Vec p, const modeltext::Mesh&) {
+    ForEachVertex(clouds, [&](Vec p, const generated_model::Mesh&) {
         reachYZ = std::max(reachYZ, std::hypot(p.y, p.z));
         reachX = std::max(reachX, std::fabs(p.x));
     });
@@ -204,7 +204,7 @@ TEST(SkyAndClouds, EncloseTheCourtyardInsideTheFarPlane) {
     for (const auto& mat : clouds.materials)
         EXPECT_EQ(mat.name[1], '*') << mat.name;
     // Both are seen from inside: every normal points back toward the centre.
-    for (const modeltext::Model* m : {&sky, &clouds})
+    for (const generated_model::Model* m : {&sky, &clouds})
         for (const auto& mesh : m->meshes)
             for (const auto& f : mesh.faces) {
                 const auto& v = mesh.vertices[size_t(f[0])];

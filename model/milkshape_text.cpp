@@ -1,4 +1,4 @@
-#include "model/model_text.h"
+#include "model/milkshape_text.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -124,18 +124,19 @@ inline const char* Digits(const char* s, const char* end, int maxDigits, uint64_
 
 } // namespace
 
-ModelText::ModelText(const char* text, size_t size) : begin(text), cursor(text), end(text + size) {}
+MilkShapeText::MilkShapeText(const char* text, size_t size)
+    : begin(text), cursor(text), end(text + size) {}
 
-long ModelText::Offset() {
+long MilkShapeText::Offset() {
     return static_cast<long>(cursor - begin);
 }
 
-void ModelText::SkipSpace() {
+void MilkShapeText::SkipSpace() {
     while (cursor < end && IsSpace(static_cast<unsigned char>(*cursor)))
         ++cursor;
 }
 
-ModelText::Outcome ModelText::Match(const char* literal) {
+MilkShapeText::Outcome MilkShapeText::Match(const char* literal) {
     bool skip = false;
     for (; *literal; ++literal) {
         if (*literal == ' ') {
@@ -156,7 +157,7 @@ ModelText::Outcome ModelText::Match(const char* literal) {
     return kMatched;
 }
 
-ModelText::Outcome ModelText::Int(int* value) {
+MilkShapeText::Outcome MilkShapeText::Int(int* value) {
     SkipSpace();
     if (cursor == end)
         return kEnd;
@@ -198,7 +199,7 @@ ModelText::Outcome ModelText::Int(int* value) {
     return kMatched;
 }
 
-ModelText::Outcome ModelText::Float(float* value) {
+MilkShapeText::Outcome MilkShapeText::Float(float* value) {
     SkipSpace();
     if (cursor == end)
         return kEnd;
@@ -240,7 +241,7 @@ ModelText::Outcome ModelText::Float(float* value) {
 
 // Collects the characters the stream conversion would take, stops where it would stop, and
 // converts them with strtof as it does.
-ModelText::Outcome ModelText::SlowFloat(float* value) {
+MilkShapeText::Outcome MilkShapeText::SlowFloat(float* value) {
     const char* s = cursor;
     auto next = [&]() -> int { return s < end ? static_cast<unsigned char>(*s++) : -1; };
     auto unget = [&](int c) {
@@ -338,7 +339,7 @@ ModelText::Outcome ModelText::SlowFloat(float* value) {
     return kMatched;
 }
 
-ModelText::Outcome ModelText::Name(char* name) {
+MilkShapeText::Outcome MilkShapeText::Name(char* name) {
     if (cursor == end)
         return kEnd;
     const size_t available = static_cast<size_t>(end - cursor);
@@ -354,12 +355,12 @@ ModelText::Outcome ModelText::Name(char* name) {
     return kMatched;
 }
 
-int ModelText::Header() {
+int MilkShapeText::Header() {
     const Outcome outcome = Match(" // MilkShape 3D ASCII ");
     return outcome == kMatched ? 1 : Converted(outcome == kEnd, 0);
 }
 
-int ModelText::Frames(int* frameCount, int* currentFrame) {
+int MilkShapeText::Frames(int* frameCount, int* currentFrame) {
     Outcome o;
     if ((o = Match(" Frames:")) != kMatched)
         return Converted(o == kEnd, 0);
@@ -373,7 +374,7 @@ int ModelText::Frames(int* frameCount, int* currentFrame) {
     return 2;
 }
 
-int ModelText::Meshes(int* meshCount) {
+int MilkShapeText::Meshes(int* meshCount) {
     Outcome o;
     if ((o = Match(" Meshes:")) != kMatched || (o = Int(meshCount)) != kMatched)
         return Converted(o == kEnd, 0);
@@ -381,7 +382,7 @@ int ModelText::Meshes(int* meshCount) {
     return 1;
 }
 
-int ModelText::MeshLine(char* name, int* flags, int* materialIndex) {
+int MilkShapeText::MeshLine(char* name, int* flags, int* materialIndex) {
     Outcome o;
     if ((o = Match(" \"")) != kMatched || (o = Name(name)) != kMatched)
         return Converted(o == kEnd, 0);
@@ -393,7 +394,7 @@ int ModelText::MeshLine(char* name, int* flags, int* materialIndex) {
     return 3;
 }
 
-int ModelText::Count(int* count) {
+int MilkShapeText::Count(int* count) {
     const Outcome o = Int(count);
     if (o != kMatched)
         return Converted(o == kEnd, 0);
@@ -401,7 +402,7 @@ int ModelText::Count(int* count) {
     return 1;
 }
 
-int ModelText::Vertex(int* flags, float* xyzuv, int* bone) {
+int MilkShapeText::Vertex(int* flags, float* xyzuv, int* bone) {
     Outcome o;
     if ((o = Int(flags)) != kMatched)
         return Converted(o == kEnd, 0);
@@ -414,7 +415,7 @@ int ModelText::Vertex(int* flags, float* xyzuv, int* bone) {
     return 7;
 }
 
-int ModelText::Normal(float* xyz) {
+int MilkShapeText::Normal(float* xyz) {
     for (int i = 0; i < 3; ++i) {
         const Outcome o = Float(&xyz[i]);
         if (o != kMatched)
@@ -424,7 +425,7 @@ int ModelText::Normal(float* xyz) {
     return 3;
 }
 
-int ModelText::Face(int* values) {
+int MilkShapeText::Face(int* values) {
     for (int i = 0; i < 8; ++i) {
         const Outcome o = Int(&values[i]);
         if (o != kMatched)
@@ -434,7 +435,7 @@ int ModelText::Face(int* values) {
     return 8;
 }
 
-int ModelText::Materials(int* materialCount) {
+int MilkShapeText::Materials(int* materialCount) {
     Outcome o;
     if ((o = Match(" Materials:")) != kMatched || (o = Int(materialCount)) != kMatched)
         return Converted(o == kEnd, 0);
@@ -442,7 +443,7 @@ int ModelText::Materials(int* materialCount) {
     return 1;
 }
 
-int ModelText::MaterialLine(char* name, float* values) {
+int MilkShapeText::MaterialLine(char* name, float* values) {
     Outcome o;
     if ((o = Match(" \"")) != kMatched || (o = Name(name)) != kMatched)
         return Converted(o == kEnd, 0);
@@ -455,7 +456,7 @@ int ModelText::MaterialLine(char* name, float* values) {
     return 19;
 }
 
-int ModelText::Line(char* line) {
+int MilkShapeText::Line(char* line) {
     if (cursor == end)
         return 0;
     const size_t available = static_cast<size_t>(end - cursor);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace modeltext {
+namespace generated_model {
 
 struct Mesh {
     std::string name;
@@ -130,4 +130,4 @@ inline Model Read(const std::string& path, std::string& error) {
     return m;
 }
 
-} // namespace modeltext
+} // namespace generated_model

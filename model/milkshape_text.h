@@ -1,16 +1,16 @@
-// A model file held in memory, read step by step with the matching rules of the standard
-// library's formatted input (C locale), so that it reads exactly what fscanf and fgets on the
-// same file would read, and consumes the same characters, only much faster.
+// A MilkShape 3D ASCII file held in memory, read step by step with the matching rules of the
+// standard library's formatted input (C locale), so that it reads exactly what fscanf and fgets
+// on the same file would read, and consumes the same characters, only much faster.
 #pragma once
 
 #include <cstddef>
 
-#include "model/model_source.h"
+#include "model/milkshape_source.h"
 
-class ModelText : public ModelSource {
+class MilkShapeText : public MilkShapeSource {
   public:
     // The text is borrowed, not copied; it need not end in a NUL and may hold NULs.
-    ModelText(const char* text, size_t size);
+    MilkShapeText(const char* text, size_t size);
 
     int Header() override;
     int Frames(int* frameCount, int* currentFrame) override;

@@ -1,5 +1,5 @@
-// The reading steps of a model file, one call each, so that the loader can run over the
-// in-memory scanner (ModelText) or over the standard library's stream functions alike.
+// The reading steps of a MilkShape 3D ASCII file, one call each, so that the loader can run
+// over the in-memory scanner (MilkShapeText) or over the standard library's stream functions alike.
 //
 // Each step returns what the formatted-input functions return for its format: the number of
 // values converted, or -1 when the text ended before the first conversion. A step that returns
@@ -9,9 +9,9 @@
 // Mesh names, material names and texture lines are read into buffers of this many characters.
 constexpr int kModelNameSize = 256;
 
-class ModelSource {
+class MilkShapeSource {
   public:
-    virtual ~ModelSource() = default;
+    virtual ~MilkShapeSource() = default;
 
     // " // MilkShape 3D ASCII ": 1 when the header matched in full, else 0 or -1.
     virtual int Header() = 0;

@@ -1,15 +1,15 @@
-// The model reading steps done by the standard library's own fscanf and fgets on a stream: the
-// oracle that the in-memory scanner is compared with.
+// The MilkShape reading steps done by the standard library's own fscanf and fgets on a stream:
+// the oracle that the in-memory scanner is compared with.
 #pragma once
 
 #include <cstdio>
 
-#include "model/model_source.h"
+#include "model/milkshape_source.h"
 
-class StdioModelSource : public ModelSource {
+class StdioMilkShapeSource : public MilkShapeSource {
   public:
     // The stream is borrowed; the caller closes it.
-    explicit StdioModelSource(FILE* file) : file(file) {}
+    explicit StdioMilkShapeSource(FILE* file) : file(file) {}
 
     int Header() override;
     int Frames(int* frameCount, int* currentFrame) override;
