@@ -1,7 +1,6 @@
 #include "d3d8/buffers.h"
 
 #include "d3d8/device.h"
-#include "d3d8/gl_debug.h"
 
 #include <cstring>
 
@@ -11,20 +10,12 @@ namespace d3d8 {
 BufferStorage::BufferStorage(Device* device, UINT length, DWORD usage, D3DPOOL pool)
     : device_(device), usage_(usage), pool_(pool), bytes_(length, 0) {
     device_->AddRef();
-    device_->MakeCurrent();
-    glGenBuffers(1, &buffer_);
-    device_->gl().BindArrayBuffer(buffer_);
-    glBufferData(GL_ARRAY_BUFFER, length, bytes_.data(),
-                 (usage & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
-    QV_GL_CHECK("CreateBuffer");
+    buffer_ =
+        device_->backend().CreateBuffer(length, (usage & D3DUSAGE_DYNAMIC) != 0, bytes_.data());
 }
 
 BufferStorage::~BufferStorage() {
-    device_->MakeCurrent();
-    if (buffer_) {
-        glDeleteBuffers(1, &buffer_);
-        device_->gl().ForgetBuffer(buffer_);
-    }
+    device_->backend().DestroyBuffer(buffer_);
     device_->Release();
 }
 
@@ -54,17 +45,11 @@ HRESULT BufferStorage::Unlock() {
     if (!write_ && !discard_)
         return D3D_OK;
     ++generation_;
-    device_->MakeCurrent();
-    device_->gl().BindArrayBuffer(buffer_);
-    if (discard_) {
-        // Fresh storage: the GPU may still read the old one, and nobody waits for it.
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes_.size()), nullptr,
-                     GL_DYNAMIC_DRAW);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes_.size()), bytes_.data());
-    } else if (lockSize_ > 0) {
-        glBufferSubData(GL_ARRAY_BUFFER, lockOffset_, lockSize_, bytes_.data() + lockOffset_);
-    }
-    QV_GL_CHECK("Unlock");
+    if (discard_)
+        device_->backend().ReplaceBuffer(buffer_, length(), bytes_.data());
+    else if (lockSize_ > 0)
+        device_->backend().WriteBuffer(buffer_, lockOffset_, lockSize_,
+                                       bytes_.data() + lockOffset_);
     return D3D_OK;
 }
 
@@ -85,7 +70,6 @@ VertexBuffer::VertexBuffer(Device* device, UINT length, DWORD usage, DWORD fvf, 
     : fvf_(fvf), storage_(device, length, usage, pool) {}
 
 VertexBuffer::~VertexBuffer() {
-    storage_.device_->MakeCurrent();
     storage_.device_->Forget(this);
 }
 
@@ -162,7 +146,6 @@ IndexBuffer::IndexBuffer(Device* device, UINT length, DWORD usage, D3DFORMAT for
     : format_(format), storage_(device, length, usage, pool) {}
 
 IndexBuffer::~IndexBuffer() {
-    storage_.device_->MakeCurrent();
     storage_.device_->Forget(this);
 }
 

@@ -1,9 +1,11 @@
-// Vertex and index buffers: a system-memory copy that Lock hands out, uploaded on Unlock.
-// D3DLOCK_DISCARD orphans the GL storage first, so a dynamic buffer never waits for the GPU.
+// Vertex and index buffers: a system-memory copy that Lock hands out, written to the backend's
+// copy on Unlock. D3DLOCK_DISCARD replaces the backend's copy as a whole, so a dynamic buffer
+// never waits for the GPU.
 #pragma once
 
+#include "d3d8/backend.h"
+
 #include <d3d8.h>
-#include <epoxy/gl.h>
 
 #include <cstdint>
 #include <vector>
@@ -20,7 +22,7 @@ class BufferStorage {
     ~BufferStorage();
     HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags);
     HRESULT Unlock();
-    GLuint name() const { return buffer_; }
+    BufferId id() const { return buffer_; }
     UINT length() const { return static_cast<UINT>(bytes_.size()); }
     const uint8_t* bytes() const { return bytes_.data(); }
     // Bumped on every write, so users of the contents know when to look again.
@@ -33,7 +35,7 @@ class BufferStorage {
 
   private:
     std::vector<uint8_t> bytes_;
-    GLuint buffer_ = 0;
+    BufferId buffer_ = 0;
     bool locked_ = false;
     bool discard_ = false;
     bool write_ = false;

@@ -3,11 +3,7 @@
 
 #include "d3d8/buffers.h"
 #include "d3d8/direct3d.h"
-#include "d3d8/gl_debug.h"
 #include "d3d8/texture.h"
-#include "win32/sdl_window.h"
-
-#include <cstdio>
 
 namespace platform {
 namespace d3d8 {
@@ -24,9 +20,6 @@ bool IsDepthFormat(D3DFORMAT format) {
            format == D3DFMT_D24S8 || format == D3DFMT_D32;
 }
 
-const GLsizeiptr kUniformSlots = 512;
-const GLsizeiptr kStreamBytes = 1 << 20;
-
 } // namespace
 
 HRESULT Device::Create(Direct3D* direct3D, HWND focusWindow, DWORD behaviorFlags,
@@ -40,22 +33,19 @@ HRESULT Device::Create(Direct3D* direct3D, HWND focusWindow, DWORD behaviorFlags
         return D3DERR_INVALIDCALL;
     D3DPRESENT_PARAMETERS parameters = requested;
     HWND window = parameters.hDeviceWindow ? parameters.hDeviceWindow : focusWindow;
-    SDL_Window* sdl = platform::SdlWindowOf(window);
-    if (!sdl)
+    Adapter& adapter = direct3D->adapter();
+    UINT windowWidth = 0, windowHeight = 0;
+    if (!adapter.WindowSize(window, &windowWidth, &windowHeight))
         return D3DERR_INVALIDCALL;
     if (parameters.Windowed) {
-        if (parameters.BackBufferWidth == 0 || parameters.BackBufferHeight == 0) {
-            int w = 0, h = 0;
-            SDL_GetWindowSize(sdl, &w, &h);
-            if (parameters.BackBufferWidth == 0)
-                parameters.BackBufferWidth = static_cast<UINT>(w);
-            if (parameters.BackBufferHeight == 0)
-                parameters.BackBufferHeight = static_cast<UINT>(h);
-        }
+        if (parameters.BackBufferWidth == 0)
+            parameters.BackBufferWidth = windowWidth;
+        if (parameters.BackBufferHeight == 0)
+            parameters.BackBufferHeight = windowHeight;
         if (parameters.BackBufferFormat == D3DFMT_UNKNOWN)
             parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
     }
-    const GlLimits& limits = ProbeGlLimits();
+    const AdapterLimits& limits = adapter.Limits();
     if (!limits.available)
         return D3DERR_NOTAVAILABLE;
     if (!IsColorFormat(parameters.BackBufferFormat) || parameters.BackBufferWidth == 0 ||
@@ -72,8 +62,8 @@ HRESULT Device::Create(Direct3D* direct3D, HWND focusWindow, DWORD behaviorFlags
     parameters.hDeviceWindow = window;
 
     Device* created = new Device(direct3D, focusWindow, behaviorFlags, parameters);
-    created->window_ = sdl;
-    const HRESULT result = created->Initialise();
+    created->caps_ = MakeCaps(limits);
+    const HRESULT result = adapter.CreateBackend(window, parameters, &created->backend_);
     if (FAILED(result)) {
         created->Release();
         return result;
@@ -98,189 +88,9 @@ void Device::ResetStateShadow() {
     dirtySamplers_ = 0xFF;
 }
 
-HRESULT Device::Initialise() {
-    RequestCoreContext(0);
-    context_ = SDL_GL_CreateContext(window_);
-    if (!context_) {
-        std::fprintf(stderr, "d3d8: cannot create an OpenGL 3.3 core context: %s\n",
-                     SDL_GetError());
-        return D3DERR_NOTAVAILABLE;
-    }
-    SDL_GL_MakeCurrent(window_, context_);
-    InstallGlDebugCallback();
-    gl_.Reset();
-
-    if (!parameters_.Windowed) {
-        SDL_DisplayMode mode{};
-        SDL_DisplayMode wanted{};
-        wanted.w = static_cast<int>(parameters_.BackBufferWidth);
-        wanted.h = static_cast<int>(parameters_.BackBufferHeight);
-        wanted.refresh_rate = static_cast<int>(parameters_.FullScreen_RefreshRateInHz);
-        if (!SDL_GetClosestDisplayMode(0, &wanted, &mode))
-            SDL_GetDesktopDisplayMode(0, &mode);
-        mode.w = wanted.w;
-        mode.h = wanted.h;
-        SDL_SetWindowSize(window_, wanted.w, wanted.h);
-        if (SDL_SetWindowDisplayMode(window_, &mode) != 0 ||
-            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0) {
-            std::fprintf(stderr, "d3d8: cannot go full screen at %dx%d: %s\n", wanted.w, wanted.h,
-                         SDL_GetError());
-            return D3DERR_NOTAVAILABLE;
-        }
-        fullScreen_ = true;
-        const UINT interval = parameters_.FullScreen_PresentationInterval;
-        SDL_GL_SetSwapInterval(interval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0
-                               : interval == D3DPRESENT_INTERVAL_TWO     ? 2
-                                                                         : 1);
-    } else {
-        SDL_GL_SetSwapInterval(0);
-    }
-
-    if (!CreateFramebuffers())
-        return D3DERR_NOTAVAILABLE;
-
-    glGenVertexArrays(1, &vertexArray_);
-    gl_.BindVertexArray(vertexArray_);
-
-    GLint alignment = 256;
-    glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &alignment);
-    const GLsizeiptr size = static_cast<GLsizeiptr>(sizeof(FfpUniforms));
-    uniformStride_ = (size + alignment - 1) / alignment * alignment;
-    uniformCapacity_ = uniformStride_ * kUniformSlots;
-    uniformOffset_ = uniformCapacity_; // the first write orphans and starts at 0
-    glGenBuffers(1, &uniformBuffer_);
-    glBindBuffer(GL_UNIFORM_BUFFER, uniformBuffer_);
-    glBufferData(GL_UNIFORM_BUFFER, uniformCapacity_, nullptr, GL_STREAM_DRAW);
-
-    streamCapacity_ = kStreamBytes;
-    streamOffset_ = 0;
-    glGenBuffers(1, &streamBuffer_);
-    gl_.BindArrayBuffer(streamBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, streamCapacity_, nullptr, GL_STREAM_DRAW);
-
-    glGenSamplers(kStages, samplers_);
-    for (int stage = 0; stage < kStages; ++stage)
-        gl_.BindSampler(stage, samplers_[stage]);
-    glProvokingVertex(GL_FIRST_VERTEX_CONVENTION); // flat shading takes the first vertex
-    gl_.BindDrawFramebuffer(drawFramebuffer_);
-    QV_GL_CHECK("CreateDevice");
-    return D3D_OK;
-}
-
-bool Device::CreateFramebuffers() {
-    const GLsizei width = static_cast<GLsizei>(parameters_.BackBufferWidth);
-    const GLsizei height = static_cast<GLsizei>(parameters_.BackBufferHeight);
-    samples_ = static_cast<GLsizei>(parameters_.MultiSampleType);
-    GLenum color = GL_RGB8;
-    switch (parameters_.BackBufferFormat) {
-    case D3DFMT_A8R8G8B8:
-        color = GL_RGBA8;
-        break;
-    case D3DFMT_R5G6B5:
-        color = (epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility"))
-                    ? GL_RGB565
-                    : GL_RGB8;
-        break;
-    case D3DFMT_X1R5G5B5:
-    case D3DFMT_A1R5G5B5:
-        color = GL_RGB5_A1;
-        break;
-    default:
-        break;
-    }
-    GLenum depth = GL_DEPTH_COMPONENT16;
-    GLenum depthAttachment = GL_DEPTH_ATTACHMENT;
-    switch (parameters_.AutoDepthStencilFormat) {
-    case D3DFMT_D24X8:
-    case D3DFMT_D32:
-        depth = GL_DEPTH_COMPONENT24;
-        break;
-    case D3DFMT_D24S8:
-        depth = GL_DEPTH24_STENCIL8;
-        depthAttachment = GL_DEPTH_STENCIL_ATTACHMENT;
-        break;
-    default:
-        break;
-    }
-
-    auto storage = [&](GLuint buffer, GLsizei samples, GLenum format) {
-        glBindRenderbuffer(GL_RENDERBUFFER, buffer);
-        if (samples > 0)
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, width, height);
-        else
-            glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
-    };
-    glGenFramebuffers(1, &drawFramebuffer_);
-    glGenRenderbuffers(1, &colorBuffer_);
-    storage(colorBuffer_, samples_, color);
-    glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer_);
-    if (parameters_.EnableAutoDepthStencil) {
-        glGenRenderbuffers(1, &depthBuffer_);
-        storage(depthBuffer_, samples_, depth);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, depthAttachment, GL_RENDERBUFFER, depthBuffer_);
-    }
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        std::fprintf(stderr, "d3d8: the back buffer cannot be rendered to\n");
-        return false;
-    }
-    if (samples_ > 0) {
-        glGenFramebuffers(1, &resolveFramebuffer_);
-        glGenRenderbuffers(1, &resolveColor_);
-        storage(resolveColor_, 0, color);
-        glBindFramebuffer(GL_FRAMEBUFFER, resolveFramebuffer_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                  resolveColor_);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-            return false;
-    } else {
-        resolveFramebuffer_ = drawFramebuffer_;
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
-    gl_.Reset();
-    return true;
-}
-
-void Device::DestroyGlObjects() {
-    if (!context_)
-        return;
-    MakeCurrent();
-    programs_.Clear();
-    if (vertexArray_)
-        glDeleteVertexArrays(1, &vertexArray_);
-    if (uniformBuffer_)
-        glDeleteBuffers(1, &uniformBuffer_);
-    if (streamBuffer_)
-        glDeleteBuffers(1, &streamBuffer_);
-    if (samplers_[0])
-        glDeleteSamplers(kStages, samplers_);
-    if (resolveFramebuffer_ && resolveFramebuffer_ != drawFramebuffer_)
-        glDeleteFramebuffers(1, &resolveFramebuffer_);
-    if (resolveColor_)
-        glDeleteRenderbuffers(1, &resolveColor_);
-    if (drawFramebuffer_)
-        glDeleteFramebuffers(1, &drawFramebuffer_);
-    if (colorBuffer_)
-        glDeleteRenderbuffers(1, &colorBuffer_);
-    if (depthBuffer_)
-        glDeleteRenderbuffers(1, &depthBuffer_);
-    QV_GL_CHECK("Release");
-}
-
 Device::~Device() {
-    DestroyGlObjects();
-    if (context_) {
-        SDL_GL_MakeCurrent(window_, nullptr);
-        SDL_GL_DeleteContext(context_);
-    }
-    if (fullScreen_)
-        SDL_SetWindowFullscreen(window_, 0);
+    backend_.reset();
     direct3D_->Release();
-}
-
-void Device::MakeCurrent() {
-    if (context_ && SDL_GL_GetCurrentContext() != context_)
-        SDL_GL_MakeCurrent(window_, context_);
 }
 
 HRESULT Device::QueryInterface(REFIID, void** object) {
@@ -313,22 +123,17 @@ HRESULT Device::GetDirect3D(IDirect3D8** direct3D) {
     return D3D_OK;
 }
 
-const D3DCAPS8& Device::caps() const {
-    static const D3DCAPS8 caps = MakeCaps(ProbeGlLimits());
-    return caps;
-}
-
 HRESULT Device::GetDeviceCaps(D3DCAPS8* caps) {
     if (!caps)
         return D3DERR_INVALIDCALL;
-    *caps = this->caps();
+    *caps = caps_;
     return D3D_OK;
 }
 
 HRESULT Device::GetDisplayMode(D3DDISPLAYMODE* mode) {
     if (!mode)
         return D3DERR_INVALIDCALL;
-    if (fullScreen_) {
+    if (!parameters_.Windowed) {
         mode->Width = parameters_.BackBufferWidth;
         mode->Height = parameters_.BackBufferHeight;
         mode->RefreshRate = parameters_.FullScreen_RefreshRateInHz;
@@ -399,8 +204,6 @@ void Device::Forget(const void* resource) {
     for (auto& block : blocks_)
         if (block)
             forgetIn(block->values, false);
-    layoutBuffer_ = 0;
-    layoutOffset_ = -1;
 }
 
 } // namespace d3d8

@@ -1,17 +1,12 @@
-// The Direct3D 8 device over an OpenGL 3.3 core context on the SDL window of the Win32
-// stand-in. Set calls compare with the state shadow and mark dirty groups; a draw applies only
-// the dirty groups, through GlState, which filters redundant GL calls.
+// The Direct3D 8 device: the COM object and the keeper of Direct3D 8's rules (validation,
+// defaults, the state shadow, state blocks, reference counts). Set calls compare with the state
+// shadow and mark dirty groups; a draw hands the state and the groups to the backend.
 #pragma once
 
+#include "d3d8/backend.h"
 #include "d3d8/device_state.h"
-#include "d3d8/ffp_key.h"
-#include "d3d8/ffp_uniforms.h"
-#include "d3d8/gl_state.h"
-#include "d3d8/program_cache.h"
 
-#include <SDL.h>
 #include <d3d8.h>
-#include <epoxy/gl.h>
 
 #include <memory>
 #include <vector>
@@ -20,25 +15,6 @@ namespace platform {
 namespace d3d8 {
 
 class Direct3D;
-
-// Groups of state that a draw brings up to date when marked.
-enum DirtyGroup : uint32_t {
-    kDirtyKey = 1u << 0,
-    kDirtyTransforms = 1u << 1,
-    kDirtyTextureMatrices = 1u << 2,
-    kDirtyLights = 1u << 3,
-    kDirtyMaterial = 1u << 4,
-    kDirtyConstants = 1u << 5, // ambient, texture factor, alpha reference
-    kDirtyViewport = 1u << 6,
-    kDirtyBlend = 1u << 7,
-    kDirtyDepth = 1u << 8,
-    kDirtyRaster = 1u << 9,
-    kDirtySamplers = 1u << 10,
-    kDirtyLayout = 1u << 11,
-    kDirtyAll = 0xFFFFFFFFu,
-    kDirtyUniforms = kDirtyTransforms | kDirtyTextureMatrices | kDirtyLights | kDirtyMaterial |
-                     kDirtyConstants | kDirtyViewport,
-};
 
 class Device final : public IDirect3DDevice8 {
   public:
@@ -113,9 +89,8 @@ class Device final : public IDirect3DDevice8 {
                             const void* vertexStreamZeroData, UINT vertexStreamZeroStride) override;
 
     // For the resources of this device.
-    void MakeCurrent();
-    GlState& gl() { return gl_; }
-    const D3DCAPS8& caps() const;
+    Backend& backend() { return *backend_; }
+    const D3DCAPS8& caps() const { return caps_; }
     // Drops every reference the device state and the state blocks hold on a dying resource.
     void Forget(const void* resource);
     // The back buffer, resolved, in D3DCOLOR words with rows top first.
@@ -124,73 +99,36 @@ class Device final : public IDirect3DDevice8 {
     UINT height() const { return parameters_.BackBufferHeight; }
     D3DFORMAT backBufferFormat() const { return parameters_.BackBufferFormat; }
 
-    // Programs built so far (for tests of the cache).
-    size_t ProgramCount() const { return programs_.size(); }
-
   private:
     Device(Direct3D* direct3D, HWND focusWindow, DWORD behaviorFlags,
            const D3DPRESENT_PARAMETERS& parameters);
     ~Device();
-    HRESULT Initialise();
-    bool CreateFramebuffers();
-    void DestroyGlObjects();
     void ResetStateShadow();
 
     // Recording: a Set call goes to the block being recorded instead of the device.
     bool Recording() const { return recording_ != nullptr; }
-    void MarkRenderState(D3DRENDERSTATETYPE state);
-    void MarkStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type);
     // Capture (into the block) and apply (from it) are one walk over the block's mask.
     void Transfer(StateBlock& block, bool capture);
 
-    // Drawing.
-    HRESULT PrepareDraw(GLuint buffer, GLintptr offset, UINT stride);
-    void BuildKey(FfpKey& key) const;
-    void UpdateUniforms();
-    void ApplyFixedState();
-    void ApplySamplers();
-    void BindTextures();
-    void SetupLayout(GLuint buffer, GLintptr offset, UINT stride);
-    GLintptr StreamUpload(const void* data, GLsizeiptr size);
+    // Drawing: the call as checked, completed with the textures, handed to the backend.
+    HRESULT Draw(DrawCall& call);
+    void UploadTextures();
 
     ULONG references_ = 1;
     Direct3D* direct3D_;
     HWND focusWindow_;
     DWORD behaviorFlags_;
     D3DPRESENT_PARAMETERS parameters_;
-    SDL_Window* window_ = nullptr;
-    SDL_GLContext context_ = nullptr;
-    bool fullScreen_ = false;
+    D3DCAPS8 caps_{};
+    std::unique_ptr<Backend> backend_;
 
-    GLuint drawFramebuffer_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
-    GLuint resolveFramebuffer_ = 0, resolveColor_ = 0;
-    GLsizei samples_ = 0;
-    GLuint vertexArray_ = 0;
-    GLuint uniformBuffer_ = 0;
-    GLsizeiptr uniformStride_ = 0, uniformCapacity_ = 0, uniformOffset_ = 0;
-    GLuint streamBuffer_ = 0;
-    GLsizeiptr streamCapacity_ = 0, streamOffset_ = 0;
-    GLuint samplers_[kStages] = {};
-
-    GlState gl_;
-    ProgramCache programs_;
     DeviceState state_;
     uint32_t dirty_ = kDirtyAll;
     uint8_t dirtySamplers_ = 0xFF;
-    FfpKey key_{};
-    GLuint program_ = 0;
-    FfpUniforms uniforms_{};
     bool inScene_ = false;
-
-    // What the vertex array's attribute pointers describe now.
-    GLuint layoutBuffer_ = 0;
-    GLintptr layoutOffset_ = -1;
-    UINT layoutStride_ = 0;
-    DWORD layoutFvf_ = 0;
 
     std::unique_ptr<StateBlock> recording_;
     std::vector<std::unique_ptr<StateBlock>> blocks_;
-    std::vector<DWORD> readBack_;
 };
 
 } // namespace d3d8

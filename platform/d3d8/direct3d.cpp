@@ -2,11 +2,6 @@
 
 #include "d3d8/device.h"
 
-#include <SDL.h>
-#include <epoxy/gl.h>
-
-#include <cstdio>
-
 namespace platform {
 namespace d3d8 {
 
@@ -25,69 +20,9 @@ bool IsBackBufferFormat(D3DFORMAT format) {
     }
 }
 
-bool EnsureVideo() {
-    if (SDL_WasInit(SDL_INIT_VIDEO))
-        return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "d3d8: no display: %s\n", SDL_GetError());
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
-void RequestCoreContext(int samples) {
-    SDL_GL_ResetAttributes();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-#ifdef QUORVANE_GL_CHECKS
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_DEBUG_FLAG);
-#endif
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-}
-
-const GlLimits& ProbeGlLimits() {
-    static GlLimits limits{};
-    static bool probed = false;
-    if (probed)
-        return limits;
-    probed = true;
-    if (!EnsureVideo())
-        return limits;
-    SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
-    SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
-    RequestCoreContext(0);
-    SDL_Window* window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!window) {
-        std::fprintf(stderr, "d3d8: cannot probe OpenGL: %s\n", SDL_GetError());
-        return limits;
-    }
-    SDL_GLContext context = SDL_GL_CreateContext(window);
-    if (context) {
-        GLint value = 0;
-        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &value);
-        limits.maxTextureSize = static_cast<DWORD>(value);
-        glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &value);
-        limits.textureUnits = static_cast<DWORD>(value > 8 ? 8 : value);
-        glGetIntegerv(GL_MAX_SAMPLES, &value);
-        limits.maxSamples = static_cast<DWORD>(value);
-        limits.available = true;
-        SDL_GL_DeleteContext(context);
-    } else {
-        std::fprintf(stderr, "d3d8: no OpenGL 3.3 core context: %s\n", SDL_GetError());
-    }
-    SDL_DestroyWindow(window);
-    if (previousContext)
-        SDL_GL_MakeCurrent(previousWindow, previousContext);
-    return limits;
-}
-
-D3DCAPS8 MakeCaps(const GlLimits& limits) {
+D3DCAPS8 MakeCaps(const AdapterLimits& limits) {
     D3DCAPS8 caps{};
     caps.DeviceType = D3DDEVTYPE_HAL;
     caps.AdapterOrdinal = D3DADAPTER_DEFAULT;
@@ -123,7 +58,7 @@ D3DCAPS8 MakeCaps(const GlLimits& limits) {
     return caps;
 }
 
-Direct3D::Direct3D() {}
+Direct3D::Direct3D(Adapter& adapter) : adapter_(adapter) {}
 
 HRESULT Direct3D::QueryInterface(REFIID, void** object) {
     if (!object)
@@ -144,16 +79,9 @@ ULONG Direct3D::Release() {
 }
 
 HRESULT Direct3D::GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode) {
-    if (adapter != D3DADAPTER_DEFAULT || !mode || !EnsureVideo())
+    if (adapter != D3DADAPTER_DEFAULT || !mode)
         return D3DERR_INVALIDCALL;
-    SDL_DisplayMode desktop;
-    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0)
-        return D3DERR_NOTAVAILABLE;
-    mode->Width = static_cast<UINT>(desktop.w);
-    mode->Height = static_cast<UINT>(desktop.h);
-    mode->RefreshRate = static_cast<UINT>(desktop.refresh_rate);
-    mode->Format = SDL_BITSPERPIXEL(desktop.format) >= 24 ? D3DFMT_X8R8G8B8 : D3DFMT_R5G6B5;
-    return D3D_OK;
+    return adapter_.DisplayMode(mode);
 }
 
 // Windowed: the display format must be the desktop's and the back buffer any of the five
@@ -167,7 +95,7 @@ HRESULT Direct3D::CheckDeviceType(UINT adapter, D3DDEVTYPE checkType, D3DFORMAT 
                                   D3DFORMAT backBufferFormat, BOOL windowed) {
     if (adapter != D3DADAPTER_DEFAULT || checkType != D3DDEVTYPE_HAL)
         return D3DERR_INVALIDCALL;
-    if (!ProbeGlLimits().available)
+    if (!adapter_.Limits().available)
         return D3DERR_NOTAVAILABLE;
     if (windowed) {
         D3DDISPLAYMODE mode;
@@ -199,7 +127,7 @@ HRESULT Direct3D::CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE deviceType
         return D3D_OK;
     if (multiSampleType != D3DMULTISAMPLE_2_SAMPLES && multiSampleType != D3DMULTISAMPLE_4_SAMPLES)
         return D3DERR_NOTAVAILABLE;
-    const GlLimits& limits = ProbeGlLimits();
+    const AdapterLimits& limits = adapter_.Limits();
     return limits.available && limits.maxSamples >= static_cast<DWORD>(multiSampleType)
                ? D3D_OK
                : D3DERR_NOTAVAILABLE;
@@ -208,7 +136,7 @@ HRESULT Direct3D::CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE deviceType
 HRESULT Direct3D::GetDeviceCaps(UINT adapter, D3DDEVTYPE deviceType, D3DCAPS8* caps) {
     if (adapter != D3DADAPTER_DEFAULT || deviceType != D3DDEVTYPE_HAL || !caps)
         return D3DERR_INVALIDCALL;
-    const GlLimits& limits = ProbeGlLimits();
+    const AdapterLimits& limits = adapter_.Limits();
     if (!limits.available)
         return D3DERR_NOTAVAILABLE;
     *caps = MakeCaps(limits);
@@ -232,5 +160,5 @@ HRESULT Direct3D::CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focusWi
 IDirect3D8* Direct3DCreate8(UINT sdkVersion) {
     if (sdkVersion != D3D_SDK_VERSION)
         return nullptr;
-    return new platform::d3d8::Direct3D();
+    return new platform::d3d8::Direct3D(platform::d3d8::DefaultAdapter());
 }

@@ -1,29 +1,19 @@
 // The Direct3D 8 object: adapter queries and device creation.
 #pragma once
 
+#include "d3d8/backend.h"
+
 #include <d3d8.h>
 
 namespace platform {
 namespace d3d8 {
 
-// What the GL implementation offers, probed once per process.
-struct GlLimits {
-    bool available;
-    DWORD maxTextureSize;
-    DWORD textureUnits;
-    DWORD maxSamples;
-};
-const GlLimits& ProbeGlLimits();
-
 // The capabilities record the device reports.
-D3DCAPS8 MakeCaps(const GlLimits& limits);
-
-// Asks SDL for a 3.3 core context (debug flag in checked builds) on the next window.
-void RequestCoreContext(int samples);
+D3DCAPS8 MakeCaps(const AdapterLimits& limits);
 
 class Direct3D final : public IDirect3D8 {
   public:
-    Direct3D();
+    explicit Direct3D(Adapter& adapter);
     HRESULT QueryInterface(REFIID riid, void** object) override;
     ULONG AddRef() override;
     ULONG Release() override;
@@ -38,9 +28,12 @@ class Direct3D final : public IDirect3D8 {
                          D3DPRESENT_PARAMETERS* presentationParameters,
                          IDirect3DDevice8** returnedDevice) override;
 
+    Adapter& adapter() { return adapter_; }
+
   private:
     ~Direct3D() = default;
     ULONG references_ = 1;
+    Adapter& adapter_;
 };
 
 } // namespace d3d8

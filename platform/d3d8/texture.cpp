@@ -1,7 +1,7 @@
 #include "d3d8/texture.h"
 
 #include "d3d8/device.h"
-#include "d3d8/gl_debug.h"
+#include "d3d8/texture_formats.h"
 
 #include <cstring>
 
@@ -10,10 +10,9 @@ namespace d3d8 {
 
 Texture* Texture::Create(Device* device, UINT width, UINT height, UINT levels, DWORD usage,
                          D3DFORMAT format, D3DPOOL pool, HRESULT* result) {
-    GlFormat gl;
+    const UINT texelBytes = TexelBytes(format);
     const DWORD maxSize = device->caps().MaxTextureWidth;
-    if (width == 0 || height == 0 || width > maxSize || height > maxSize ||
-        !LookupFormat(format, &gl) ||
+    if (width == 0 || height == 0 || width > maxSize || height > maxSize || texelBytes == 0 ||
         (pool != D3DPOOL_DEFAULT && pool != D3DPOOL_MANAGED && pool != D3DPOOL_SYSTEMMEM)) {
         *result = D3DERR_INVALIDCALL;
         return nullptr;
@@ -24,49 +23,34 @@ Texture* Texture::Create(Device* device, UINT width, UINT height, UINT levels, D
     if (levels == 0 || levels > fullChain)
         levels = fullChain;
 
-    Texture* texture = new Texture(device, format, gl, usage, pool);
+    Texture* texture = new Texture(device, format, texelBytes, usage, pool);
     for (UINT level = 0; level < levels; ++level) {
         Level entry;
         entry.width = width >> level ? width >> level : 1;
         entry.height = height >> level ? height >> level : 1;
-        entry.pitch = entry.width * gl.bytesPerTexel;
+        entry.pitch = entry.width * texelBytes;
         entry.texels.assign(static_cast<size_t>(entry.pitch) * entry.height, 0);
         entry.locked = false;
         texture->levels_.push_back(std::move(entry));
     }
 
-    device->MakeCurrent();
-    glGenTextures(1, &texture->texture_);
-    device->gl().BindTexture(0, texture->texture_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels - 1));
-    if (gl.opaque)
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    for (UINT level = 0; level < levels; ++level) {
-        const Level& entry = texture->levels_[level];
-        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level),
-                     static_cast<GLint>(gl.internalFormat), static_cast<GLsizei>(entry.width),
-                     static_cast<GLsizei>(entry.height), 0, gl.format, gl.type,
-                     entry.texels.data());
-    }
-    QV_GL_CHECK("CreateTexture");
+    for (const Level& entry : texture->levels_)
+        texture->views_.push_back({entry.width, entry.height, entry.texels.data()});
+    texture->texture_ =
+        device->backend().CreateTexture(format, texture->views_.data(), static_cast<UINT>(levels));
     *result = D3D_OK;
     return texture;
 }
 
-Texture::Texture(Device* device, D3DFORMAT format, const GlFormat& gl, DWORD usage, D3DPOOL pool)
-    : device_(device), format_(format), gl_(gl), usage_(usage), pool_(pool) {
+Texture::Texture(Device* device, D3DFORMAT format, UINT texelBytes, DWORD usage, D3DPOOL pool)
+    : device_(device), format_(format), texelBytes_(texelBytes), usage_(usage), pool_(pool) {
     device_->AddRef();
 }
 
 Texture::~Texture() {
-    device_->MakeCurrent();
     device_->Forget(this);
-    if (texture_) {
-        glDeleteTextures(1, &texture_);
-        device_->gl().ForgetTexture(texture_); // the name may be reused
-    }
+    if (texture_)
+        device_->backend().DestroyTexture(texture_);
     device_->Release();
 }
 
@@ -145,7 +129,7 @@ HRESULT Texture::LockRect(UINT level, D3DLOCKED_RECT* lockedRect, const RECT* re
             static_cast<UINT>(rect->bottom) > entry.height)
             return D3DERR_INVALIDCALL;
         offset = static_cast<size_t>(rect->top) * entry.pitch +
-                 static_cast<size_t>(rect->left) * gl_.bytesPerTexel;
+                 static_cast<size_t>(rect->left) * texelBytes_;
     }
     entry.locked = true;
     if (!(flags & D3DLOCK_READONLY))
@@ -163,17 +147,14 @@ HRESULT Texture::UnlockRect(UINT level) {
 }
 
 void Texture::Upload() {
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    for (size_t level = 0; level < levels_.size(); ++level) {
-        const uint32_t bit = 1u << level;
-        if (!(dirtyLevels_ & bit) || levels_[level].locked)
-            continue;
-        const Level& entry = levels_[level];
-        glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0,
-                        static_cast<GLsizei>(entry.width), static_cast<GLsizei>(entry.height),
-                        gl_.format, gl_.type, entry.texels.data());
-        dirtyLevels_ &= ~bit;
-    }
+    uint32_t ready = 0;
+    for (size_t level = 0; level < levels_.size(); ++level)
+        if ((dirtyLevels_ & (1u << level)) && !levels_[level].locked)
+            ready |= 1u << level;
+    if (ready == 0)
+        return;
+    device_->backend().UploadTexture(texture_, format_, views_.data(), ready);
+    dirtyLevels_ &= ~ready;
 }
 
 } // namespace d3d8

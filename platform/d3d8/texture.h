@@ -1,11 +1,10 @@
 // A 2D texture: a system-memory copy of every level that LockRect edits; UnlockRect marks the
-// level dirty and the upload happens before the next draw that samples it.
+// level dirty and the upload to the backend happens before the next draw that samples it.
 #pragma once
 
-#include "d3d8/formats.h"
+#include "d3d8/backend.h"
 
 #include <d3d8.h>
-#include <epoxy/gl.h>
 
 #include <cstdint>
 #include <vector>
@@ -37,10 +36,10 @@ class Texture final : public IDirect3DTexture8 {
                      DWORD flags) override;
     HRESULT UnlockRect(UINT level) override;
 
-    // Uploads the dirty levels (the texture is bound on the active unit by the caller's GlState).
+    // Hands the dirty levels that are not locked to the backend.
     void Upload();
     bool dirty() const { return dirtyLevels_ != 0; }
-    GLuint name() const { return texture_; }
+    TextureId id() const { return texture_; }
 
   private:
     struct Level {
@@ -48,19 +47,20 @@ class Texture final : public IDirect3DTexture8 {
         std::vector<uint8_t> texels;
         bool locked;
     };
-    Texture(Device* device, D3DFORMAT format, const GlFormat& gl, DWORD usage, D3DPOOL pool);
+    Texture(Device* device, D3DFORMAT format, UINT texelBytes, DWORD usage, D3DPOOL pool);
     ~Texture();
 
     ULONG references_ = 1;
     Device* device_;
     D3DFORMAT format_;
-    GlFormat gl_;
+    UINT texelBytes_;
     DWORD usage_;
     D3DPOOL pool_;
     DWORD priority_ = 0, lod_ = 0;
     std::vector<Level> levels_;
     uint32_t dirtyLevels_ = 0;
-    GLuint texture_ = 0;
+    std::vector<TextureLevel> views_; // the levels as the backend reads them
+    TextureId texture_ = 0;
 };
 
 } // namespace d3d8

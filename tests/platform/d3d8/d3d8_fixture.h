@@ -3,7 +3,7 @@
 
 #include "support/test_device.h"
 
-#include "d3d8/gl_debug.h"
+#include "d3d8_gl/gl_debug.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Linked fixed-function programs by key, built on first use and kept for the device's life.
 #pragma once
 
-#include "d3d8/ffp_key.h"
+#include "d3d8_gl/ffp_key.h"
 
 #include <epoxy/gl.h>
 

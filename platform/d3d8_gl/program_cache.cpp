@@ -1,6 +1,6 @@
-#include "d3d8/program_cache.h"
+#include "d3d8_gl/program_cache.h"
 
-#include "d3d8/shader_gen.h"
+#include "d3d8_gl/shader_gen.h"
 
 #include <cstdio>
 #include <string>

@@ -1,7 +1,7 @@
 // GLSL 3.30 source of the fixed-function emulation for one key.
 #pragma once
 
-#include "d3d8/ffp_key.h"
+#include "d3d8_gl/ffp_key.h"
 
 #include <string>
 

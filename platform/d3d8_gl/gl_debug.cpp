@@ -1,4 +1,4 @@
-#include "d3d8/gl_debug.h"
+#include "d3d8_gl/gl_debug.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>

@@ -1,4 +1,4 @@
-#include "d3d8/gl_state.h"
+#include "d3d8_gl/gl_state.h"
 
 namespace platform {
 namespace d3d8 {

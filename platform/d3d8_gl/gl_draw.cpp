@@ -1,11 +1,9 @@
-// The draw path: validate, bring the dirty groups up to date, issue one GL draw.
-#include "d3d8/device.h"
-
-#include "d3d8/buffers.h"
-#include "d3d8/gl_debug.h"
-#include "d3d8/shader_gen.h"
-#include "d3d8/texture.h"
+// The GL draw: bring the dirty groups up to date, issue one GL draw.
 #include "d3d8/vertex_format.h"
+#include "d3d8_gl/gl_backend.h"
+#include "d3d8_gl/gl_debug.h"
+#include "d3d8_gl/gl_profile.h"
+#include "d3d8_gl/shader_gen.h"
 
 #include <cmath>
 #include <cstring>
@@ -88,7 +86,7 @@ GLenum AddressMode(DWORD address) {
     case D3DTADDRESS_MIRRORONCE:
         return GL_CLAMP_TO_EDGE;
     case D3DTADDRESS_BORDER:
-        return GL_CLAMP_TO_BORDER;
+        return ActiveGlProfile().borderClamp ? GL_CLAMP_TO_BORDER : GL_CLAMP_TO_EDGE;
     default:
         return GL_REPEAT;
     }
@@ -153,10 +151,10 @@ const DWORD kVertexFormatBits =
 
 } // namespace
 
-void Device::BuildKey(FfpKey& key) const {
+void GlBackend::BuildKey(const DeviceState& state, const DrawCall& call, FfpKey& key) const {
     std::memset(&key, 0, sizeof(key));
-    const DWORD* r = state_.render;
-    const DWORD fvf = state_.vertexShader;
+    const DWORD* r = state.render;
+    const DWORD fvf = state.vertexShader;
     const UINT sets = TexCoordCount(fvf);
     DWORD sizeBits = 0;
     for (UINT set = 0; set < sets; ++set)
@@ -179,11 +177,11 @@ void Device::BuildKey(FfpKey& key) const {
         key.specularSource = ResolveSource(r[D3DRS_SPECULARMATERIALSOURCE], fvf, colorVertex);
         key.emissiveSource = ResolveSource(r[D3DRS_EMISSIVEMATERIALSOURCE], fvf, colorVertex);
         for (int index = 0; index < kLightSlots && key.lightCount < kMaxActiveLights; ++index)
-            if (state_.lightEnabled[index])
-                key.lightType[key.lightCount++] = static_cast<uint8_t>(state_.light[index].Type);
+            if (state.lightEnabled[index])
+                key.lightType[key.lightCount++] = static_cast<uint8_t>(state.light[index].Type);
     }
     for (int stage = 0; stage < kStages; ++stage) {
-        const DWORD* t = state_.stage[stage];
+        const DWORD* t = state.stage[stage];
         const DWORD op = t[D3DTSS_COLOROP];
         if (op <= D3DTOP_DISABLE || op > D3DTOP_LERP)
             break;
@@ -200,7 +198,7 @@ void Device::BuildKey(FfpKey& key) const {
         s.alphaArg[1] = static_cast<uint8_t>(t[D3DTSS_ALPHAARG1]);
         s.alphaArg[2] = static_cast<uint8_t>(t[D3DTSS_ALPHAARG2]);
         s.resultTemp = t[D3DTSS_RESULTARG] == D3DTA_TEMP;
-        s.hasTexture = state_.texture[stage] != nullptr;
+        s.hasTexture = call.textures[stage] != 0;
         if (s.hasTexture) {
             const DWORD index = t[D3DTSS_TEXCOORDINDEX];
             s.coordSet = static_cast<uint8_t>((index & 0xFFFF) < 8 ? index & 0xFFFF : 8);
@@ -214,33 +212,33 @@ void Device::BuildKey(FfpKey& key) const {
     }
 }
 
-void Device::UpdateUniforms() {
+void GlBackend::UpdateUniforms(const DeviceState& state) {
     FfpUniforms& u = uniforms_;
     const uint32_t dirty = dirty_;
     if (dirty & kDirtyTransforms) {
         D3DMATRIX worldView;
-        Multiply(state_.transform[0], state_.transform[1], worldView);
+        Multiply(state.transform[0], state.transform[1], worldView);
         std::memcpy(u.worldView, &worldView, sizeof(u.worldView));
-        std::memcpy(u.projection, &state_.transform[2], sizeof(u.projection));
+        std::memcpy(u.projection, &state.transform[2], sizeof(u.projection));
         NormalMatrix(worldView, u.normalMatrix);
     }
     if (dirty & kDirtyTextureMatrices)
         for (int stage = 0; stage < kStages; ++stage)
-            std::memcpy(u.texture[stage], &state_.transform[3 + stage], sizeof(u.texture[stage]));
+            std::memcpy(u.texture[stage], &state.transform[3 + stage], sizeof(u.texture[stage]));
     if (dirty & kDirtyMaterial) {
-        CopyColor(state_.material.Diffuse, u.materialDiffuse);
-        CopyColor(state_.material.Ambient, u.materialAmbient);
-        CopyColor(state_.material.Specular, u.materialSpecular);
-        CopyColor(state_.material.Emissive, u.materialEmissive);
-        u.pixelOffset[2] = state_.material.Power;
+        CopyColor(state.material.Diffuse, u.materialDiffuse);
+        CopyColor(state.material.Ambient, u.materialAmbient);
+        CopyColor(state.material.Specular, u.materialSpecular);
+        CopyColor(state.material.Emissive, u.materialEmissive);
+        u.pixelOffset[2] = state.material.Power;
     }
     if (dirty & kDirtyConstants) {
-        ColorToFloats(state_.render[D3DRS_AMBIENT], u.globalAmbient);
-        ColorToFloats(state_.render[D3DRS_TEXTUREFACTOR], u.textureFactor);
-        u.pixelOffset[3] = static_cast<float>(state_.render[D3DRS_ALPHAREF] & 0xFF);
+        ColorToFloats(state.render[D3DRS_AMBIENT], u.globalAmbient);
+        ColorToFloats(state.render[D3DRS_TEXTUREFACTOR], u.textureFactor);
+        u.pixelOffset[3] = static_cast<float>(state.render[D3DRS_ALPHAREF] & 0xFF);
     }
     if (dirty & kDirtyViewport) {
-        const D3DVIEWPORT8& v = state_.viewport;
+        const D3DVIEWPORT8& v = state.viewport;
         u.viewport[0] = static_cast<float>(v.X);
         u.viewport[1] = static_cast<float>(v.Y);
         u.viewport[2] = static_cast<float>(v.Width);
@@ -249,12 +247,12 @@ void Device::UpdateUniforms() {
         u.pixelOffset[1] = -1.0f / static_cast<float>(v.Height);
     }
     if (dirty & kDirtyLights) {
-        const D3DMATRIX& view = state_.transform[1];
+        const D3DMATRIX& view = state.transform[1];
         int slot = 0;
         for (int index = 0; index < kLightSlots && slot < kMaxActiveLights; ++index) {
-            if (!state_.lightEnabled[index])
+            if (!state.lightEnabled[index])
                 continue;
-            const D3DLIGHT8& l = state_.light[index];
+            const D3DLIGHT8& l = state.light[index];
             FfpLight& out = u.lights[slot++];
             CopyColor(l.Diffuse, out.diffuse);
             CopyColor(l.Specular, out.specular);
@@ -300,8 +298,8 @@ void Device::UpdateUniforms() {
     uniformOffset_ += uniformStride_;
 }
 
-void Device::ApplyFixedState() {
-    const DWORD* r = state_.render;
+void GlBackend::ApplyFixedState(const DeviceState& state) {
+    const DWORD* r = state.render;
     if (dirty_ & kDirtyBlend) {
         gl_.Enable(GL_BLEND, r[D3DRS_ALPHABLENDENABLE] != FALSE);
         DWORD source = r[D3DRS_SRCBLEND], destination = r[D3DRS_DESTBLEND];
@@ -346,24 +344,25 @@ void Device::ApplyFixedState() {
         gl_.CullFace(cull == D3DCULL_CW || cull == D3DCULL_CCW,
                      cull == D3DCULL_CCW ? GL_CCW : GL_CW);
         const DWORD fill = r[D3DRS_FILLMODE];
-        gl_.PolygonMode(fill == D3DFILL_POINT       ? GL_POINT
-                        : fill == D3DFILL_WIREFRAME ? GL_LINE
-                                                    : GL_FILL);
+        if (ActiveGlProfile().polygonModes)
+            gl_.PolygonMode(fill == D3DFILL_POINT       ? GL_POINT
+                            : fill == D3DFILL_WIREFRAME ? GL_LINE
+                                                        : GL_FILL);
         gl_.Enable(GL_MULTISAMPLE, r[D3DRS_MULTISAMPLEANTIALIAS] != FALSE);
     }
     if (dirty_ & kDirtyViewport) {
-        const D3DVIEWPORT8& v = state_.viewport;
+        const D3DVIEWPORT8& v = state.viewport;
         gl_.Viewport(static_cast<GLint>(v.X), static_cast<GLint>(v.Y),
                      static_cast<GLsizei>(v.Width), static_cast<GLsizei>(v.Height));
         gl_.DepthRange(v.MinZ, v.MaxZ);
     }
 }
 
-void Device::ApplySamplers() {
+void GlBackend::ApplySamplers(const DeviceState& state) {
     for (int stage = 0; stage < kStages; ++stage) {
         if (!(dirtySamplers_ & (1u << stage)))
             continue;
-        const DWORD* t = state_.stage[stage];
+        const DWORD* t = state.stage[stage];
         const GLuint sampler = samplers_[stage];
         const bool minLinear = t[D3DTSS_MINFILTER] >= D3DTEXF_LINEAR;
         GLenum minFilter = minLinear ? GL_LINEAR : GL_NEAREST;
@@ -389,21 +388,14 @@ void Device::ApplySamplers() {
     dirtySamplers_ = 0;
 }
 
-void Device::BindTextures() {
+void GlBackend::BindTextures(const DrawCall& call) {
     for (int stage = 0; stage < kStages && key_.stages[stage].colorOp != 0; ++stage) {
-        Texture* texture = state_.texture[stage];
-        if (!texture)
-            continue;
-        gl_.BindTexture(stage, texture->name());
-        if (texture->dirty()) {
-            gl_.ActiveTexture(stage);
-            texture->Upload();
-        }
+        if (call.textures[stage])
+            gl_.BindTexture(stage, call.textures[stage]);
     }
 }
 
-void Device::SetupLayout(GLuint buffer, GLintptr offset, UINT stride) {
-    const DWORD fvf = state_.vertexShader;
+void GlBackend::SetupLayout(DWORD fvf, GLuint buffer, GLintptr offset, UINT stride) {
     if (buffer == layoutBuffer_ && offset == layoutOffset_ && stride == layoutStride_ &&
         fvf == layoutFvf_)
         return;
@@ -449,11 +441,11 @@ void Device::SetupLayout(GLuint buffer, GLintptr offset, UINT stride) {
             glDisableVertexAttribArray(location);
 }
 
-HRESULT Device::PrepareDraw(GLuint buffer, GLintptr offset, UINT stride) {
-    MakeCurrent();
+HRESULT GlBackend::PrepareDraw(const DeviceState& state, const DrawCall& call, GLuint buffer,
+                               GLintptr offset) {
     if (dirty_ & kDirtyKey) {
         FfpKey key;
-        BuildKey(key);
+        BuildKey(state, call, key);
         if (!(key == key_) || program_ == 0) {
             key_ = key;
             program_ = programs_.Get(key_);
@@ -464,80 +456,18 @@ HRESULT Device::PrepareDraw(GLuint buffer, GLintptr offset, UINT stride) {
     gl_.BindDrawFramebuffer(drawFramebuffer_);
     gl_.UseProgram(program_);
     if (dirty_ & kDirtyUniforms)
-        UpdateUniforms();
-    ApplyFixedState();
+        UpdateUniforms(state);
+    ApplyFixedState(state);
     if (dirty_ & kDirtySamplers)
-        ApplySamplers();
-    BindTextures();
+        ApplySamplers(state);
+    BindTextures(call);
     gl_.BindVertexArray(vertexArray_);
-    SetupLayout(buffer, offset, stride);
-    dirty_ = 0;
+    SetupLayout(state.vertexShader, buffer, offset, call.stride);
+    pending_ = 0;
     return D3D_OK;
 }
 
-HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
-    const UINT vertices = PrimitiveVertexCount(type, primitiveCount);
-    if (!state_.vertexShader || (vertices == 0 && primitiveCount != 0))
-        return D3DERR_INVALIDCALL;
-    if (primitiveCount == 0)
-        return D3D_OK;
-    VertexBuffer* stream = state_.stream;
-    if (!stream || state_.stride < FvfSize(state_.vertexShader))
-        return D3DERR_INVALIDCALL;
-    const uint64_t end = (static_cast<uint64_t>(startVertex) + vertices - 1) * state_.stride +
-                         FvfSize(state_.vertexShader);
-    if (end > stream->storage().length())
-        return D3DERR_INVALIDCALL;
-    const HRESULT prepared = PrepareDraw(stream->storage().name(), 0, state_.stride);
-    if (FAILED(prepared))
-        return prepared;
-    glDrawArrays(PrimitiveMode(type), static_cast<GLint>(startVertex),
-                 static_cast<GLsizei>(vertices));
-    QV_GL_CHECK("DrawPrimitive");
-    return D3D_OK;
-}
-
-HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT, UINT, UINT startIndex,
-                                     UINT primitiveCount) {
-    const UINT count = PrimitiveVertexCount(type, primitiveCount);
-    if (!state_.vertexShader || (count == 0 && primitiveCount != 0))
-        return D3DERR_INVALIDCALL;
-    if (primitiveCount == 0)
-        return D3D_OK;
-    VertexBuffer* stream = state_.stream;
-    IndexBuffer* indices = state_.indices;
-    const UINT vertexSize = FvfSize(state_.vertexShader);
-    if (!stream || !indices || state_.stride < vertexSize)
-        return D3DERR_INVALIDCALL;
-    const UINT indexSize = indices->indexSize();
-    const UINT total = indices->storage().length() / indexSize;
-    if (static_cast<uint64_t>(startIndex) + count > total)
-        return D3DERR_INVALIDCALL;
-    // Every index the draw reads must address a vertex inside the stream.
-    const uint64_t vertexCapacity =
-        stream->storage().length() < vertexSize
-            ? 0
-            : (stream->storage().length() - vertexSize) / state_.stride + 1;
-    uint64_t highest = static_cast<uint64_t>(state_.baseVertex) + indices->MaxIndex(0, total);
-    if (highest >= vertexCapacity) {
-        highest = static_cast<uint64_t>(state_.baseVertex) + indices->MaxIndex(startIndex, count);
-        if (highest >= vertexCapacity)
-            return D3DERR_INVALIDCALL;
-    }
-    const HRESULT prepared = PrepareDraw(stream->storage().name(), 0, state_.stride);
-    if (FAILED(prepared))
-        return prepared;
-    gl_.BindElementBuffer(indices->storage().name());
-    glDrawElementsBaseVertex(
-        PrimitiveMode(type), static_cast<GLsizei>(count),
-        indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-        reinterpret_cast<const void*>(static_cast<uintptr_t>(startIndex) * indexSize),
-        static_cast<GLint>(state_.baseVertex));
-    QV_GL_CHECK("DrawIndexedPrimitive");
-    return D3D_OK;
-}
-
-GLintptr Device::StreamUpload(const void* data, GLsizeiptr size) {
+GLintptr GlBackend::StreamUpload(const void* data, GLsizeiptr size) {
     gl_.BindArrayBuffer(streamBuffer_);
     if (size > streamCapacity_) {
         while (streamCapacity_ < size)
@@ -560,27 +490,34 @@ GLintptr Device::StreamUpload(const void* data, GLsizeiptr size) {
     return offset;
 }
 
-HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* data,
-                                UINT stride) {
-    const UINT vertices = PrimitiveVertexCount(type, primitiveCount);
-    if (!state_.vertexShader || !data || (vertices == 0 && primitiveCount != 0) ||
-        stride < FvfSize(state_.vertexShader))
-        return D3DERR_INVALIDCALL;
-    if (primitiveCount != 0) {
-        MakeCurrent();
+HRESULT GlBackend::Draw(const DrawCall& call, const DeviceState& state, uint32_t dirty,
+                        uint8_t dirtySamplers) {
+    MakeCurrent();
+    dirty_ = dirty | pending_;
+    dirtySamplers_ = dirtySamplers;
+    GLuint buffer = call.vertices;
+    GLintptr offset = 0;
+    if (call.userVertices) {
         gl_.BindVertexArray(vertexArray_);
-        const GLsizeiptr bytes = static_cast<GLsizeiptr>(vertices) * stride;
-        const GLintptr offset = StreamUpload(data, bytes);
-        const HRESULT prepared = PrepareDraw(streamBuffer_, offset, stride);
-        if (FAILED(prepared))
-            return prepared;
-        glDrawArrays(PrimitiveMode(type), 0, static_cast<GLsizei>(vertices));
-        QV_GL_CHECK("DrawPrimitiveUP");
+        offset = StreamUpload(call.userVertices, static_cast<GLsizeiptr>(call.userBytes));
+        buffer = streamBuffer_;
     }
-    // As in Direct3D 8, stream 0 is unset afterwards.
-    state_.stream = nullptr;
-    state_.stride = 0;
-    dirty_ |= kDirtyLayout;
+    const HRESULT prepared = PrepareDraw(state, call, buffer, offset);
+    if (FAILED(prepared))
+        return prepared;
+    if (!call.indices) {
+        glDrawArrays(PrimitiveMode(call.type), static_cast<GLint>(call.first),
+                     static_cast<GLsizei>(call.count));
+        QV_GL_CHECK(call.userVertices ? "DrawPrimitiveUP" : "DrawPrimitive");
+        return D3D_OK;
+    }
+    gl_.BindElementBuffer(call.indices);
+    glDrawElementsBaseVertex(
+        PrimitiveMode(call.type), static_cast<GLsizei>(call.count),
+        call.indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+        reinterpret_cast<const void*>(static_cast<uintptr_t>(call.first) * call.indexSize),
+        static_cast<GLint>(call.baseVertex));
+    QV_GL_CHECK("DrawIndexedPrimitive");
     return D3D_OK;
 }
 

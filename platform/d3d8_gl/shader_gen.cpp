@@ -1,6 +1,7 @@
-#include "d3d8/shader_gen.h"
+#include "d3d8_gl/shader_gen.h"
 
-#include "d3d8/ffp_uniforms.h"
+#include "d3d8_gl/ffp_uniforms.h"
+#include "d3d8_gl/gl_profile.h"
 
 #include <d3d8types.h>
 
@@ -136,7 +137,7 @@ std::string GenerateVertexShader(const FfpKey& key) {
     const bool hasSpecular = (fvf & D3DFVF_SPECULAR) != 0;
     const char* interpolation = key.flat ? "flat " : "";
 
-    std::string s = "#version 330 core\n";
+    std::string s = ActiveGlProfile().glsl;
     s += kFfpUniformBlockGlsl;
     s += "layout(location = 0) in vec4 aPosition;\n";
     if (hasNormal)
@@ -371,7 +372,7 @@ std::string CompareExpression(uint8_t function) {
 std::string GenerateFragmentShader(const FfpKey& key) {
     const int stages = ActiveStages(key);
     const char* interpolation = key.flat ? "flat " : "";
-    std::string s = "#version 330 core\n";
+    std::string s = ActiveGlProfile().glsl;
     s += kFfpUniformBlockGlsl;
     s += std::string(interpolation) + "in vec4 vDiffuse;\n";
     s += std::string(interpolation) + "in vec4 vSpecular;\n";

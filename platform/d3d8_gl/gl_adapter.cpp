@@ -1,0 +1,121 @@
+#include "d3d8_gl/gl_adapter.h"
+
+#include "d3d8_gl/gl_backend.h"
+#include "d3d8_gl/gl_profile.h"
+#include "win32/sdl_window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstdio>
+
+namespace platform {
+namespace d3d8 {
+
+namespace {
+
+bool EnsureVideo() {
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "d3d8: no display: %s\n", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void RequestGlContext(int samples) {
+    const GlProfile& profile = ActiveGlProfile();
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, profile.major);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, profile.minor);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        profile.core ? SDL_GL_CONTEXT_PROFILE_CORE : SDL_GL_CONTEXT_PROFILE_ES);
+#ifdef QUORVANE_GL_CHECKS
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_DEBUG_FLAG);
+#endif
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+}
+
+const AdapterLimits& GlAdapter::Limits() {
+    static AdapterLimits limits{};
+    static bool probed = false;
+    if (probed)
+        return limits;
+    probed = true;
+    if (!EnsureVideo())
+        return limits;
+    SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
+    SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
+    RequestGlContext(0);
+    SDL_Window* window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!window) {
+        std::fprintf(stderr, "d3d8: cannot probe OpenGL: %s\n", SDL_GetError());
+        return limits;
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (context) {
+        GLint value = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &value);
+        limits.maxTextureSize = static_cast<DWORD>(value);
+        glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &value);
+        limits.textureUnits = static_cast<DWORD>(value > 8 ? 8 : value);
+        glGetIntegerv(GL_MAX_SAMPLES, &value);
+        limits.maxSamples = static_cast<DWORD>(value);
+        limits.available = true;
+        SDL_GL_DeleteContext(context);
+    } else {
+        std::fprintf(stderr, "d3d8: no %s context: %s\n", ActiveGlProfile().name, SDL_GetError());
+    }
+    SDL_DestroyWindow(window);
+    if (previousContext)
+        SDL_GL_MakeCurrent(previousWindow, previousContext);
+    return limits;
+}
+
+HRESULT GlAdapter::DisplayMode(D3DDISPLAYMODE* mode) {
+    if (!EnsureVideo())
+        return D3DERR_INVALIDCALL;
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0)
+        return D3DERR_NOTAVAILABLE;
+    mode->Width = static_cast<UINT>(desktop.w);
+    mode->Height = static_cast<UINT>(desktop.h);
+    mode->RefreshRate = static_cast<UINT>(desktop.refresh_rate);
+    mode->Format = SDL_BITSPERPIXEL(desktop.format) >= 24 ? D3DFMT_X8R8G8B8 : D3DFMT_R5G6B5;
+    return D3D_OK;
+}
+
+bool GlAdapter::WindowSize(HWND window, UINT* width, UINT* height) {
+    SDL_Window* sdl = SdlWindowOf(window);
+    if (!sdl)
+        return false;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(sdl, &w, &h);
+    *width = static_cast<UINT>(w);
+    *height = static_cast<UINT>(h);
+    return true;
+}
+
+HRESULT GlAdapter::CreateBackend(HWND window, const D3DPRESENT_PARAMETERS& parameters,
+                                 std::unique_ptr<Backend>* backend) {
+    SDL_Window* sdl = SdlWindowOf(window);
+    if (!sdl)
+        return D3DERR_INVALIDCALL;
+    HRESULT result = D3D_OK;
+    *backend = GlBackend::Create(sdl, parameters, &result);
+    return result;
+}
+
+Adapter& DefaultAdapter() {
+    static GlAdapter adapter;
+    return adapter;
+}
+
+} // namespace d3d8
+} // namespace platform

@@ -1,0 +1,24 @@
+// The OpenGL adapter: the limits of the GL the program gets, the desktop's mode through SDL and
+// GL backends on the Win32 stand-in's windows.
+#pragma once
+
+#include "d3d8/backend.h"
+
+namespace platform {
+namespace d3d8 {
+
+// Asks SDL for a context of the active profile (debug flag in checked builds) on the next
+// window.
+void RequestGlContext(int samples);
+
+class GlAdapter final : public Adapter {
+  public:
+    const AdapterLimits& Limits() override;
+    HRESULT DisplayMode(D3DDISPLAYMODE* mode) override;
+    bool WindowSize(HWND window, UINT* width, UINT* height) override;
+    HRESULT CreateBackend(HWND window, const D3DPRESENT_PARAMETERS& parameters,
+                          std::unique_ptr<Backend>* backend) override;
+};
+
+} // namespace d3d8
+} // namespace platform
