@@ -7,6 +7,7 @@
 Input::Input() : directInput(nullptr), mouse(nullptr), keyboard(nullptr), active(1) {
     std::memset(&mouseState, 0, sizeof(mouseState));
     std::memset(keys, 0, sizeof(keys));
+    std::memset(heldKeys, 0, sizeof(heldKeys));
 }
 
 int Input::InitDirectInput(HINSTANCE instance, HWND window) {
@@ -133,4 +134,18 @@ int Input::ReadMouse() {
 
 bool Input::KeyDown(int code) const {
     return (keys[code & 0xFF] & 0x80) != 0;
+}
+
+void Input::HoldUntilReleased(int code) {
+    heldKeys[code & 0xFF] = 1;
+}
+
+void Input::ReleaseHeldKeys() {
+    for (int code = 0; code < 256; ++code)
+        if (!KeyDown(code))
+            heldKeys[code] = 0;
+}
+
+bool Input::FreshKeyDown(int code) const {
+    return KeyDown(code) && heldKeys[code & 0xFF] == 0;
 }

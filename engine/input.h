@@ -16,6 +16,13 @@ class Input {
     int ReadKeyboard();
     int ReadMouse();
     bool KeyDown(int code) const;
+    // A key whose press switched the game state is held back until a read finds it up, so
+    // one press switches once however many ticks it lasts.
+    void HoldUntilReleased(int code);
+    // Ends the hold of every key the last keyboard read found up.
+    void ReleaseHeldKeys();
+    // Down, and not held back since it last switched the game state.
+    bool FreshKeyDown(int code) const;
 
     IDirectInput8A* directInput;
     IDirectInputDevice8A* mouse;
@@ -23,4 +30,5 @@ class Input {
     IDirectInputDevice8A* keyboard;
     unsigned char keys[256];
     unsigned char active;
+    unsigned char heldKeys[256]; // 1 for a key held back until it is released
 };

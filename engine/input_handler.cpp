@@ -1,4 +1,8 @@
 // The key bindings of the two game states, applied on each 30 Hz input tick.
+//
+// Keys act on every tick on which they are down, with one exception: a key that switched the
+// game state acts again only once it has been released. A press lasts several ticks, so
+// without it the Escape that leaves the scene would also quit from the title screen.
 #include "engine/engine.h"
 #include "render/camera.h"
 
@@ -23,14 +27,17 @@ int Engine::InputHandler() {
     input.Activate();
     if (input.ReadKeyboard() == 1)
         return 0;
+    input.ReleaseHeldKeys();
     input.ReadMouse();
 
     switch (GameState) {
     case MainMenu:
-        if (input.KeyDown(DIK_ESCAPE))
+        if (input.FreshKeyDown(DIK_ESCAPE))
             return 2;
-        if (input.KeyDown(DIK_RETURN))
+        if (input.FreshKeyDown(DIK_RETURN)) {
             GameState = MainScene;
+            input.HoldUntilReleased(DIK_RETURN);
+        }
         break;
     case MainScene:
         for (const MoveBinding& binding : kMoveBindings)
@@ -38,8 +45,10 @@ int Engine::InputHandler() {
                 camera.Move(binding.x, 0.0f, binding.z);
         camera.Turn(static_cast<float>(input.mouseState.lX),
                     static_cast<float>(input.mouseState.lY));
-        if (input.KeyDown(DIK_ESCAPE))
+        if (input.FreshKeyDown(DIK_ESCAPE)) {
             GameState = MainMenu;
+            input.HoldUntilReleased(DIK_ESCAPE);
+        }
         break;
     default:
         break;

@@ -2,6 +2,9 @@
 //
 // A test installs a source of counter readings; QueryPerformanceCounter and timeGetTime then
 // read it instead of the host clock. Passing nullptr restores the host clock.
+//
+// timeGetTime counts from an origin: the host clock's reading at the program's start, or the
+// source's first reading, taken when it is installed.
 #pragma once
 
 #include <cstdint>

@@ -2,10 +2,10 @@
 """Keys and mouse on the real program: Escape on the title screen, Enter then Escape twice,
 keys pressed while another window has the focus, and the mouse turning the view.
 
-Input is sampled at 30 Hz and keys act on every tick on which they are down, so a key held
-longer than a tick acts more than once. Where a key must act exactly once (the Escape that
-leaves the main scene) it is tapped for less than a tick, and tapped again until a tick saw
-it; a tap that short is never seen by two ticks.
+Input is sampled at 30 Hz and keys act on every tick on which they are down, except that a key
+that switched the game state acts again only once released. A tap shorter than a tick can fall
+between two ticks and go unseen, so where a tap must be seen it is tapped again until a tick
+saw it.
 """
 import os
 import subprocess
@@ -210,8 +210,12 @@ def test_the_mouse_turns_the_view_and_stays_free(h):
         time.sleep(0.2)
         h.check_equal(pointer(h), (1200, 1000), "the pointer outside the window")
 
-        # Held across ticks, Escape returns to the title screen and then ends the program.
+        # Held across ticks, Escape returns to the title screen; pressed again, it ends the
+        # program.
         q.hold("Escape", 0.4)
+        time.sleep(0.3)
+        h.check(q.running(), "the Escape held from the scene did not quit")
+        q.hold("Escape", 0.2)
         h.check_equal(q.wait_exit(), 0, "exit code")
         check_log(h, q)
 

@@ -92,17 +92,13 @@ def whole_run(h, q, slow):
         q.mouse_move_relative(dx, dy)
         time.sleep(0.1)
     time.sleep(wait)
-    # Shorter than a tick, so at most one tick sees it: back to the title at most.
-    q.keydown("Escape")
-    time.sleep(0.015)
-    q.keyup("Escape")
-    time.sleep(wait)
-    # Held, Escape leaves the main scene (if still there) and then quits from the title.
-    q.keydown("Escape")
-    try:
-        h.wait_until(lambda: not q.running(), 600 if slow else 30, "the program to quit")
-    finally:
-        q.keyup("Escape")
+    # Each press of Escape leaves the main scene or, on the title screen, quits; the press that
+    # left the scene acts again only once released, so press, release and press again.
+    deadline = time.monotonic() + (600 if slow else 30)
+    while q.running() and time.monotonic() < deadline:
+        q.hold("Escape", wait / 2)
+        time.sleep(wait)
+    h.check(not q.running(), "Escape pressed twice quit the program")
 
 
 def test_whole_run_leaks(h):

@@ -145,16 +145,115 @@ TEST_F(InputHandlerTest, AppliesTheBindingsOfTheGameState) {
     }
 }
 
-TEST_F(InputHandlerTest, EscapeHeldAcrossTwoTicksLeavesTheSceneThenQuits) {
+TEST_F(InputHandlerTest, EscapeHeldAcrossTwoTicksLeavesTheSceneOnly) {
     engine.GameState = MainScene;
     Hold({DIK_ESCAPE, DIK_W});
     EXPECT_EQ(0, engine.InputHandler());
     EXPECT_EQ(MainMenu, engine.GameState);
     EXPECT_FLOAT_EQ(2.0f, camera.velocity.z);
 
-    EXPECT_EQ(2, engine.InputHandler());
+    EXPECT_EQ(0, engine.InputHandler()) << "the Escape that left the scene does not quit";
     EXPECT_EQ(MainMenu, engine.GameState);
     EXPECT_FLOAT_EQ(2.0f, camera.velocity.z) << "the title screen moves nothing";
+}
+
+// One tick of a sequence: the keys down, what the tick returns and the state after it.
+struct Tick {
+    std::vector<BYTE> keys;
+    int result;
+    int stateAfter;
+};
+
+struct SequenceCase {
+    const char* name;
+    int state;
+    std::vector<Tick> ticks;
+};
+
+TEST_F(InputHandlerTest, AKeyThatSwitchedTheStateActsAgainOnlyOnceReleased) {
+    const std::vector<BYTE> none;
+    const std::vector<BYTE> escape{DIK_ESCAPE};
+    const std::vector<BYTE> enter{DIK_RETURN};
+    const std::vector<BYTE> both{DIK_ESCAPE, DIK_RETURN};
+    const SequenceCase cases[] = {
+        {"Escape held from the scene, released, pressed again",
+         MainScene,
+         {{escape, 0, MainMenu},
+          {escape, 0, MainMenu},
+          {escape, 0, MainMenu},
+          {none, 0, MainMenu},
+          {escape, 2, MainMenu}}},
+        {"Enter held into the scene, Escape back: Enter waits for its release",
+         MainMenu,
+         {{enter, 0, MainScene},
+          {both, 0, MainMenu},
+          {enter, 0, MainMenu},
+          {none, 0, MainMenu},
+          {enter, 0, MainScene}}},
+        {"Escape held into the title, Enter pressed: the scene, and Escape still waits",
+         MainScene,
+         {{escape, 0, MainMenu},
+          {both, 0, MainScene},
+          {escape, 0, MainScene},
+          {none, 0, MainScene},
+          {escape, 0, MainMenu}}},
+        {"Escape and Enter both freshly down on the title quit", MainMenu, {{both, 2, MainMenu}}},
+        {"Enter went down in the scene, where it switched nothing: it acts on the title",
+         MainScene,
+         {{both, 0, MainMenu}, {both, 0, MainScene}, {none, 0, MainScene}}},
+        {"a tap seen by one tick, then a second tap",
+         MainScene,
+         {{escape, 0, MainMenu}, {none, 0, MainMenu}, {escape, 2, MainMenu}}},
+    };
+    for (const SequenceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine fresh;
+        fresh.input.keyboard = &keyboard;
+        fresh.input.mouse = &mouse;
+        fresh.GameState = c.state;
+        int index = 0;
+        for (const Tick& tick : c.ticks) {
+            SCOPED_TRACE(index++);
+            Hold(tick.keys);
+            EXPECT_EQ(tick.result, fresh.InputHandler());
+            EXPECT_EQ(tick.stateAfter, fresh.GameState);
+        }
+        fresh.input.keyboard = nullptr;
+        fresh.input.mouse = nullptr;
+    }
+}
+
+TEST_F(InputHandlerTest, MovementKeysStayLevelTriggeredAcrossTheSwitch) {
+    engine.GameState = MainMenu;
+    Hold({DIK_RETURN, DIK_W});
+    EXPECT_EQ(0, engine.InputHandler());
+    EXPECT_EQ(MainScene, engine.GameState);
+    EXPECT_FLOAT_EQ(0.0f, camera.velocity.z) << "the title screen moves nothing";
+    for (int tick = 1; tick <= 3; ++tick) {
+        EXPECT_EQ(0, engine.InputHandler());
+        EXPECT_FLOAT_EQ(2.0f * tick, camera.velocity.z) << "W acts on every tick it is down";
+    }
+}
+
+TEST_F(InputHandlerTest, AHeldKeyStaysHeldBackAcrossSkippedTicks) {
+    engine.GameState = MainScene;
+    Hold({DIK_ESCAPE});
+    EXPECT_EQ(0, engine.InputHandler());
+    EXPECT_EQ(MainMenu, engine.GameState);
+
+    // Another window in front: the reads fail, and nothing the keyboard says is trusted.
+    keyboard.readResults = {DIERR_INPUTLOST};
+    keyboard.acquireResult = DIERR_OTHERAPPHASPRIO;
+    Hold({});
+    EXPECT_EQ(0, engine.InputHandler());
+
+    keyboard.acquireResult = DI_OK;
+    Hold({DIK_ESCAPE});
+    EXPECT_EQ(0, engine.InputHandler()) << "still the press that left the scene";
+    Hold({});
+    EXPECT_EQ(0, engine.InputHandler());
+    Hold({DIK_ESCAPE});
+    EXPECT_EQ(2, engine.InputHandler());
 }
 
 TEST_F(InputHandlerTest, EnterHeldEntersTheSceneOnce) {

@@ -4,7 +4,17 @@
 #include <mmsystem.h>
 #include <platform_clock.h>
 
+#include <set>
+
 namespace {
+
+// A counter reading taken while the test program starts, as the platform takes its own.
+int64_t ReadCounter() {
+    LARGE_INTEGER reading;
+    QueryPerformanceCounter(&reading);
+    return reading.QuadPart;
+}
+const int64_t programStart = ReadCounter();
 
 class ClockTest : public testing::Test {
   protected:
@@ -32,12 +42,60 @@ TEST_F(ClockTest, TheHostCounterCountsNanosecondsAndNeverGoesBack) {
         ASSERT_GE(reading.QuadPart, previous.QuadPart);
         previous = reading;
     }
-    // The millisecond clock reads the same clock.
+}
+
+TEST_F(ClockTest, TheMillisecondClockCountsTheSameClockFromTheProgramsStart) {
+    const int64_t before = ReadCounter();
     const DWORD milliseconds = timeGetTime();
-    LARGE_INTEGER after;
-    QueryPerformanceCounter(&after);
-    EXPECT_LE(static_cast<int64_t>(milliseconds),
-              static_cast<int64_t>(static_cast<DWORD>(after.QuadPart / 1000000)) + 1);
+    const int64_t after = ReadCounter();
+    // The reading, taken back to where the clock reads 0, is the program's start: within the
+    // moments of static initialisation, whatever the machine's uptime.
+    const int64_t originLatest = after / 1000000 - static_cast<int64_t>(milliseconds);
+    const int64_t originEarliest = before / 1000000 - static_cast<int64_t>(milliseconds) - 1;
+    const int64_t startMs = programStart / 1000000;
+    EXPECT_LE(originEarliest, startMs + 1000);
+    EXPECT_GE(originLatest, startMs - 1000);
+    EXPECT_LE(static_cast<int64_t>(milliseconds), (after - programStart) / 1000000 + 1000);
+}
+
+TEST_F(ClockTest, AtThirtyDaysOfUptimeEveryFrameStillGetsItsOwnAngle) {
+    // A source 30 days after boot: the millisecond clock starts at 0 there and counts on.
+    const int64_t thirtyDays = 30LL * 24 * 3600 * 1000000000;
+    now = thirtyDays;
+    UseTestSource();
+    EXPECT_EQ(0u, timeGetTime());
+    now += 1000000;
+    EXPECT_EQ(1u, timeGetTime());
+    now += 2999999;
+    EXPECT_EQ(3u, timeGetTime()) << "whole milliseconds, rounded down";
+
+    // Three seconds of 30 frames a second, with a caller that turns the clock into a float
+    // angle as the scenes do: every frame shows a pose of its own. From the machine's boot
+    // the same angles would take about a dozen values in all.
+    std::set<float> poses, posesSinceBoot;
+    for (int frame = 0; frame < 90; ++frame) {
+        now = thirtyDays + frame * 33333333LL;
+        poses.insert(static_cast<float>(static_cast<double>(timeGetTime()) * 0.001));
+        posesSinceBoot.insert(static_cast<float>(static_cast<double>(now / 1000000) * 0.001));
+    }
+    EXPECT_EQ(90u, poses.size());
+    EXPECT_LT(posesSinceBoot.size(), 20u) << "the fault the origin avoids";
+
+    // The counter keeps its own origin: the timer only takes differences of it.
+    LARGE_INTEGER counter;
+    ASSERT_TRUE(QueryPerformanceCounter(&counter));
+    EXPECT_EQ(now, counter.QuadPart);
+}
+
+TEST_F(ClockTest, ASourceInstalledAgainStartsTheMillisecondClockAgain) {
+    now = 5000000000LL;
+    UseTestSource();
+    now += 250000000;
+    EXPECT_EQ(250u, timeGetTime());
+    UseTestSource();
+    EXPECT_EQ(0u, timeGetTime());
+    now -= 1000000;
+    EXPECT_EQ(0xFFFFFFFFu, timeGetTime()) << "a reading before the origin wraps, as at 2^32";
 }
 
 TEST_F(ClockTest, TheMillisecondClockIsTheCounterInThirtyTwoBits) {
