@@ -7,6 +7,7 @@ Screenshots are of the program's client area; pixels are read from them directly
 """
 import math
 import struct
+import subprocess
 import time
 import zlib
 
@@ -160,15 +161,31 @@ def model_vertices(path):
     return vertices
 
 
-def title_model_region(path, width, height, margin=3, steps=180):
+def read_rgb(path):
+    """The image's pixels as one bytes object of RGB triples, with its width and height.
+
+    Much faster than read_png for the many shots of a whole turn; ImageMagick, which takes
+    the screenshots, converts them.
+    """
+    out = subprocess.run(["convert", str(path), "-format", "%w %h\n", "-write", "info:-",
+                          "-depth", "8", "rgb:-"], stdout=subprocess.PIPE, check=True,
+                         timeout=20).stdout
+    size, pixels = out.split(b"\n", 1)
+    width, height = (int(v) for v in size.split())
+    if len(pixels) != width * height * 3:
+        raise harness.Failure("unexpected pixel data from %s" % path)
+    return width, height, pixels
+
+
+def title_model_region(path, width, height, margin=3, steps=180, back_buffer=(800, 600)):
     """x0, y0, x1, y1 on screen of all the title model can cover in a whole turn.
 
     The title screen looks from (0, 2.5, 5) at (0, 1, 0) with the camera's projection (a
-    quarter-turn field of view over the 800x600 back buffer) and spins the model about the y
-    axis, so each vertex sweeps a circle of radius hypot(x, z) at its height. The back buffer
-    is then presented scaled into the client area (width x height); the margin covers the
-    scaling's filtering and the anti-aliased edges (and the 180 sampled angles, which miss a
-    circle's extreme by under 0.02 % of its radius).
+    quarter-turn field of view over the back buffer) and spins the model about the y axis, so
+    each vertex sweeps a circle of radius hypot(x, z) at its height. The back buffer is then
+    presented scaled into the client area (width x height); the margin covers the scaling's
+    filtering and the anti-aliased edges (and the 180 sampled angles, which miss a circle's
+    extreme by under 0.02 % of its radius).
     """
     eye, at = (0.0, 2.5, 5.0), (0.0, 1.0, 0.0)
     fz = [a - e for a, e in zip(at, eye)]
@@ -180,7 +197,7 @@ def title_model_region(path, width, height, margin=3, steps=180):
     fy = [fz[1] * fx[2] - fz[2] * fx[1], fz[2] * fx[0] - fz[0] * fx[2],
           fz[0] * fx[1] - fz[1] * fx[0]]
     y_scale = 1.0 / math.tan(0.7853982 / 2.0)
-    x_scale = y_scale / (800.0 / 600.0)
+    x_scale = y_scale / (back_buffer[0] / float(back_buffer[1]))
     circles = {(round(math.hypot(x, z), 3), round(y, 3)) for x, y, z in model_vertices(path)}
     if not circles:
         raise harness.Failure("no vertices in %s" % path)
@@ -192,13 +209,11 @@ def title_model_region(path, width, height, margin=3, steps=180):
         for c, s in turn:
             p = (radius * c - eye[0], level - eye[1], radius * s - eye[2])
             depth = sum(a * b for a, b in zip(p, fz))
-            sx = (1.0 + x_scale * sum(a * b for a, b in zip(p, fx)) / depth) * 400.0
-            sy = (1.0 - y_scale * sum(a * b for a, b in zip(p, fy)) / depth) * 300.0
+            sx = (1.0 + x_scale * sum(a * b for a, b in zip(p, fx)) / depth) * width / 2.0
+            sy = (1.0 - y_scale * sum(a * b for a, b in zip(p, fy)) / depth) * height / 2.0
             x0, x1, y0, y1 = min(x0, sx), max(x1, sx), min(y0, sy), max(y1, sy)
-    kx, ky = width / 800.0, height / 600.0
-    return (max(0, int(math.floor(x0 * kx)) - margin), max(0, int(math.floor(y0 * ky)) - margin),
-            min(width, int(math.ceil(x1 * kx)) + margin),
-            min(height, int(math.ceil(y1 * ky)) + margin))
+    return (max(0, int(math.floor(x0)) - margin), max(0, int(math.floor(y0)) - margin),
+            min(width, int(math.ceil(x1)) + margin), min(height, int(math.ceil(y1)) + margin))
 
 
 def test_scenes_from_title_to_quit(h):
@@ -350,6 +365,95 @@ def test_scenes_from_title_to_quit(h):
         h.check(not any(b"fail" in line.lower() for line in lines), "no failure in the log")
 
 
+def overlay_ink_box(image, left, top, back_buffer, shot_size):
+    """x0, y0, x1, y1 on screen of the image's non-black pixels drawn at (left, top)."""
+    xs = [x for y in range(image.height) for x in range(image.width) if image.at(x, y) != (0, 0, 0)]
+    ys = [y for y in range(image.height) for x in range(image.width) if image.at(x, y) != (0, 0, 0)]
+    fx = shot_size[0] / float(back_buffer[0])
+    fy = shot_size[1] / float(back_buffer[1])
+    return (int((left + min(xs)) * fx), int((top + min(ys)) * fy),
+            int(math.ceil((left + max(xs) + 1) * fx)), int(math.ceil((top + max(ys) + 1) * fy)))
+
+
+def test_title_reads_whole_at_640x480_through_a_whole_turn(h):
+    """On the smallest screen both lines read to their end, clear of the right edge, and the
+    turning model keeps below them for a whole turn (about 6.3 s)."""
+    back_buffer = (640, 480)
+    with h.program() as q:
+        q.config(width=back_buffer[0], height=back_buffer[1], showfps=0)
+        q.start()
+        q.wait_window()
+        q.focus()
+        entry = read_bmp(q.workdir / "data" / "textures" / "view the entry.bmp")
+        escape = read_bmp(q.workdir / "data" / "textures" / "escape.bmp")
+
+        def title_shown():
+            try:
+                shot = read_png(q.screenshot("title-wait"))
+            except harness.Failure:
+                return False
+            pixels = opaque_overlay_pixels(shot, escape, 0, 128, back_buffer)
+            return sum(close(shot.at(x, y), p, 16) for (x, y), p in pixels.items()) > \
+                0.9 * len(pixels)
+        h.wait_until(title_shown, 60, "the title screen")
+
+        first = read_png(q.screenshot("title-640-first"))
+        size = (first.width, first.height)
+        check_overlay(h, first, entry, 0, 0, "view the entry.bmp", back_buffer)
+        check_overlay(h, first, escape, 0, 128, "escape.bmp", back_buffer)
+        boxes = [overlay_ink_box(entry, 0, 0, back_buffer, size),
+                 overlay_ink_box(escape, 0, 128, back_buffer, size)]
+        for box in boxes:
+            h.check(box[2] < size[0] - 12,
+                    "the lettering ends at column %d, clear of the right edge at %d"
+                    % (box[2], size[0]))
+        # The overlays' lettering and everything the model may cover, apart.
+        model = title_model_region(q.workdir / "data" / "objects" / "qvn" / "qvn.txt",
+                                   size[0], size[1], back_buffer=back_buffer)
+        lettering = (0, 0, max(b[2] for b in boxes), max(b[3] for b in boxes))
+        h.check(model[1] > lettering[3] + 4, "the model's region %r lies below the lettering %r"
+                % (model, lettering))
+
+        # Shots over a whole turn: every lit pixel below the lettering is the model's and lies
+        # in its region; the rows of the lettering stay as the overlays alone make them.
+        ink_rows = range(0, min(lettering[3] + 2, size[1]))
+        ink_width = min(lettering[2] + 2, size[0])
+        reference = read_rgb(q.screenshot("title-640-0"))[2]
+        seen = [size[0], size[1], 0, 0]
+        started, count = time.monotonic(), 0
+        while time.monotonic() - started < 6.6:
+            width, height, pixels = read_rgb(q.screenshot("title-640-%d" % count))
+            count += 1
+            if (width, height) != size:
+                h.fail("the client area changed size to %dx%d" % (width, height))
+            outside = changed = 0
+            for y in range(lettering[3] + 3, height):
+                row = pixels[y * width * 3:(y + 1) * width * 3]
+                if max(row) < 24:
+                    continue
+                lit = [x for x in range(width) if max(row[x * 3:x * 3 + 3]) >= 24]
+                seen = [min(seen[0], lit[0]), min(seen[1], y), max(seen[2], lit[-1]),
+                        max(seen[3], y)]
+                outside += sum(1 for x in lit if not inside(model, x, y))
+            for y in ink_rows:
+                at = y * width * 3
+                row, before = pixels[at:at + ink_width * 3], reference[at:at + ink_width * 3]
+                if row != before:
+                    changed += sum(1 for i in range(ink_width)
+                                   if not close(row[i * 3:i * 3 + 3], before[i * 3:i * 3 + 3], 8))
+            h.check(outside == 0, "shot %d: %d lit pixels outside the model's region %r"
+                    % (count, outside, model))
+            h.check(changed == 0, "shot %d: %d pixels of the lettering changed" % (count, changed))
+        h.check(count >= 8, "%d shots over the turn" % count)
+        # The turn swept most of its region: the region is the model's, not a loose bound.
+        h.check(seen[0] < model[0] + 0.1 * (model[2] - model[0]) and
+                seen[2] > model[2] - 0.1 * (model[2] - model[0]) and
+                seen[1] < model[1] + 0.2 * (model[3] - model[1]),
+                "the model swept %r of its region %r" % (seen, model))
+        q.hold("Escape", 0.25)
+        h.check_equal(q.wait_exit(), 0, "exit code")
+
+
 def test_missing_image_fails_start_up(h):
     cases = [
         ("view the entry.bmp", [b"ENG - billboard created.\n"],
@@ -383,4 +487,5 @@ def test_missing_image_fails_start_up(h):
                 h.check(line not in lines, "%r is not logged without %s" % (line, image))
 
 
-harness.main(test_scenes_from_title_to_quit, test_missing_image_fails_start_up)
+harness.main(test_scenes_from_title_to_quit, test_title_reads_whole_at_640x480_through_a_whole_turn,
+             test_missing_image_fails_start_up)

@@ -105,17 +105,28 @@ TEST(Coverage, TitleFacesCoverTheLettersOnceAndLeaveTheirCountersOpen) {
         }
     }
     ASSERT_GT(front.size(), 200u);
-    int covered = 0, overlapped = 0;
-    for (double y = 0.5; y < 1.5; y += 0.0071)
-        for (double x = -2.4; x < 2.4; x += 0.0073) {
+    // The word's box on the front cap.
+    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+    for (const Tri2& t : front)
+        for (double x : {t.ax, t.bx, t.cx})
+            x0 = std::min(x0, x), x1 = std::max(x1, x);
+    for (const Tri2& t : front)
+        for (double y : {t.ay, t.by, t.cy})
+            y0 = std::min(y0, y), y1 = std::max(y1, y);
+    ASSERT_GT(x1 - x0, 1.0);
+    const double step = (x1 - x0) / 660;
+    int covered = 0, overlapped = 0, samples = 0;
+    for (double y = y0 + step * 0.37; y < y1; y += step)
+        for (double x = x0 + step * 0.61; x < x1; x += step) {
             int c = Coverage(front, x, y);
             covered += c > 0 ? 1 : 0;
             overlapped += c > 1 ? 1 : 0;
+            ++samples;
         }
     EXPECT_EQ(overlapped, 0);
     // Ink covers a good part of the word's box but not all: the counters of Q, O, R, A
     // stay open.
-    double fraction = covered / ((1.0 / 0.0071) * (4.8 / 0.0073));
+    double fraction = double(covered) / samples;
     EXPECT_GT(fraction, 0.15);
     EXPECT_LT(fraction, 0.6);
 }

@@ -21,6 +21,11 @@ int MaxChannel(const uint8_t* p) {
     return std::max({p[0], p[1], p[2]});
 }
 
+// The lettering reads whole on the narrowest back buffer, with a margin on the right as on
+// the left.
+const int kNarrowestScreen = 640;
+const int kMargin = 16;
+
 class Overlay : public testing::TestWithParam<const char*> {};
 
 TEST_P(Overlay, IsCleanLetteringOnPureBlack) {
@@ -36,7 +41,7 @@ TEST_P(Overlay, IsCleanLetteringOnPureBlack) {
             coloured += (p[0] > 200 && p[2] < 110) ? 1 : 0;
             // Only exact black is keyed out: near-black would show as a grimy fringe.
             dirty += (m > 0 && m < 40) ? 1 : 0;
-            beyondScreen += (x >= 800 && m > 0) ? 1 : 0;
+            beyondScreen += (x >= kNarrowestScreen - kMargin && m > 0) ? 1 : 0;
         }
     EXPECT_GT(white, 500);
     EXPECT_GT(coloured, 200);

@@ -1,5 +1,6 @@
 // The generated models, read the way the loader reads them: complete, consistent, wound for
 // the device's default culling, and shaped to fit the scenes that show them.
+#include "bmp_reader.h"
 #include "generated_model.h"
 
 #include <gtest/gtest.h>
@@ -105,8 +106,10 @@ TEST_P(GeneratedModel, IsCompleteAndConsistent) {
 
 INSTANTIATE_TEST_SUITE_P(AllModels, GeneratedModel, testing::ValuesIn(kModels));
 
-// Projects with the title camera: eye (0, 2.5, 5) looking at (0, 1, 0), 45 degrees, 4:3.
-bool InTitleView(Vec p) {
+// Screen position in pixels of a point seen by the title camera: eye (0, 2.5, 5) looking at
+// (0, 1, 0), 45 degrees vertically, over a back buffer of width x height. False behind the
+// near plane.
+bool TitleScreenPoint(Vec p, double width, double height, double& sx, double& sy) {
     Vec eye{0, 2.5, 5};
     Vec zaxis = Sub(Vec{0, 1, 0}, eye);
     zaxis = {zaxis.x / Len(zaxis), zaxis.y / Len(zaxis), zaxis.z / Len(zaxis)};
@@ -116,33 +119,86 @@ bool InTitleView(Vec p) {
     Vec d = Sub(p, eye);
     double cx = Dot(d, xaxis), cy = Dot(d, yaxis), cz = Dot(d, zaxis);
     double t = std::tan(M_PI / 8);
-    return cz > 0.05 && std::fabs(cy / (cz * t)) < 1 && std::fabs(cx / (cz * t * 4 / 3)) < 1;
+    sx = (1 + cx / (cz * t * width / height)) * width / 2;
+    sy = (1 - cy / (cz * t)) * height / 2;
+    return cz > 0.05;
 }
 
-TEST(TitleModel, IsTheWordAtTheSizeAndPlaceTheTitleCameraFrames) {
+struct Box2 {
+    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+    void Add(double x, double y) {
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    }
+};
+
+// Everything the title model covers on screen in a whole turn about the vertical axis.
+Box2 TitleSweep(const generated_model::Model& m, double width, double height) {
+    Box2 box;
+    const int steps = 256;
+    for (int step = 0; step < steps; ++step) {
+        double a = 2 * M_PI * step / steps, c = std::cos(a), s = std::sin(a);
+        ForEachVertex(m, [&](Vec p, const generated_model::Mesh&) {
+            Vec r{p.x * c + p.z * s, p.y, -p.x * s + p.z * c};
+            double sx = 0, sy = 0;
+            EXPECT_TRUE(TitleScreenPoint(r, width, height, sx, sy));
+            box.Add(sx, sy);
+        });
+    }
+    return box;
+}
+
+// The lettering's extent in an overlay image drawn with its top-left corner at (0, top).
+Box2 OverlayInk(const std::string& name, int top) {
+    bmptest::Image img;
+    EXPECT_TRUE(bmptest::Read(std::string(QUORVANE_RUN_DIR) + "/data/textures/" + name, img));
+    Box2 box;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const uint8_t* p = img.At(x, y);
+            if (p[0] || p[1] || p[2])
+                box.Add(x, top + y);
+        }
+    return box;
+}
+
+TEST(TitleModel, IsASolidWordWithItsTwoMetals) {
     generated_model::Model m = ReadModel("qvn/qvn.txt");
     Vec lo{1e9, 1e9, 1e9}, hi{-1e9, -1e9, -1e9};
     ForEachVertex(m, [&](Vec p, const generated_model::Mesh&) {
         lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
         hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
     });
-    EXPECT_NEAR(hi.x - lo.x, 4.5, 0.15);
-    EXPECT_NEAR((hi.x + lo.x) / 2, 0, 0.05);
-    EXPECT_NEAR((hi.y + lo.y) / 2, 1, 0.1);
-    EXPECT_GT(hi.z - lo.z, 0.15); // solid, not flat
-    // Whole while it turns.
-    for (int step = 0; step < 64; ++step) {
-        double a = 2 * M_PI * step / 64, c = std::cos(a), s = std::sin(a);
-        ForEachVertex(m, [&](Vec p, const generated_model::Mesh&) {
-            Vec r{p.x * c + p.z * s, p.y, -p.x * s + p.z * c};
-            ASSERT_TRUE(InTitleView(r)) << "angle " << a;
-        });
-    }
+    EXPECT_NEAR(hi.x - lo.x, 3.9, 0.15);
+    EXPECT_NEAR((hi.x + lo.x) / 2, 0, 0.05); // turns about its middle
+    EXPECT_GT(hi.z - lo.z, 0.15);            // solid, not flat
     // Sphere-mapped faces and a second material for the sides.
     ASSERT_GE(m.materials.size(), 2u);
     EXPECT_EQ(m.materials[size_t(m.meshes[0].material)].name[0], '@');
     EXPECT_NE(m.meshes[0].material, m.meshes[1].material);
     EXPECT_GT(m.meshes[0].faces.size() + m.meshes[1].faces.size(), 1000u);
+}
+
+// The overlays are drawn unscaled in pixels while the model scales with the back buffer, so
+// the smallest screen is the tightest: at every size the whole turn stays on screen, below
+// the lettering of both overlays, and fills a good part of the width.
+TEST(TitleModel, TurnsOnScreenBelowTheOverlayLettering) {
+    generated_model::Model m = ReadModel("qvn/qvn.txt");
+    Box2 entry = OverlayInk("view the entry.bmp", 0), escape = OverlayInk("escape.bmp", 128);
+    ASSERT_LT(entry.y1, escape.y0);
+    const struct {
+        double width, height;
+    } screens[] = {{640, 480}, {800, 600}, {1024, 768}, {1280, 1024}, {1280, 720}, {1920, 1080}};
+    const double margin = 12;
+    for (const auto& screen : screens) {
+        Box2 sweep = TitleSweep(m, screen.width, screen.height);
+        std::string at =
+            std::to_string(int(screen.width)) + "x" + std::to_string(int(screen.height));
+        EXPECT_GT(sweep.y0, escape.y1 + margin) << at;
+        EXPECT_LT(sweep.y1, screen.height - margin) << at;
+        EXPECT_GT(sweep.x0, margin) << at;
+        EXPECT_LT(sweep.x1, screen.width - margin) << at;
+        EXPECT_GT(sweep.x1 - sweep.x0, screen.width * 0.5) << at;
+    }
 }
 
 TEST(Level, IsTheLitCourtyardWithItsSpecialMaterials) {

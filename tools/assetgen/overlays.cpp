@@ -13,17 +13,28 @@ namespace assetgen {
 
 namespace {
 
-const int kOverlayWidth = 1024; // drawn one texel per pixel; the text stays within 800
+// Drawn one texel per pixel at the top-left of the back buffer, the entry line at row 0 and
+// the escape line at row 128. The lettering fits the narrowest back buffer, 640 pixels,
+// with the same margin on both sides; the rest of each image is black, which is keyed out.
+const int kOverlayWidth = 1024;
 const int kOverlayHeight = 128;
-const int kMaxTextWidth = 740;
+const int kNarrowestScreen = 640;
+const int kMargin = 28;
+const int kOutlineRadius = 3;
+const int kMaxTextWidth = kNarrowestScreen - 2 * kMargin - 2 * kOutlineRadius;
+// Baselines within each image: the two lines stand close together near the top of the
+// screen, the escape line high in its image, leaving the screen below them to the title
+// model.
+const int kEntryBaseline = 76;
+const int kEscapeBaseline = 44;
 const Color kOutline = Rgb8(22, 26, 58);
 
-Image Lettering(const std::string& fontFile, const std::vector<TextRun>& runs, int pixelSize) {
+Image Lettering(const std::string& fontFile, const std::vector<TextRun>& runs, int pixelSize,
+                int baseline) {
     TextLayer layer(kOverlayWidth, kOverlayHeight);
-    const int baseline = kOverlayHeight / 2 + pixelSize * 36 / 100;
-    DrawText(layer, fontFile, runs, pixelSize, 28, baseline);
+    DrawText(layer, fontFile, runs, pixelSize, kMargin, baseline);
     Image img(kOverlayWidth, kOverlayHeight);
-    const int radius = 3;
+    const int radius = kOutlineRadius;
     for (int y = 0; y < kOverlayHeight; ++y) {
         for (int x = 0; x < kOverlayWidth; ++x) {
             size_t i = size_t(y * kOverlayWidth + x);
@@ -67,9 +78,10 @@ bool WriteOverlays(const std::string& texturesDir, const std::string& fontFile) 
     // One size for both lines, so they read as a pair.
     int size = FitSize(fontFile, entry);
     return MakeDirectories(texturesDir) &&
-           WriteImage(Lettering(fontFile, entry, size),
+           WriteImage(Lettering(fontFile, entry, size, kEntryBaseline),
                       JoinPath(texturesDir, "view the entry.bmp")) &&
-           WriteImage(Lettering(fontFile, escape, size), JoinPath(texturesDir, "escape.bmp"));
+           WriteImage(Lettering(fontFile, escape, size, kEscapeBaseline),
+                      JoinPath(texturesDir, "escape.bmp"));
 }
 
 bool WriteBillboards(const std::string& texturesDir) {

@@ -17,10 +17,13 @@ namespace assetgen {
 
 namespace {
 
-const double kWidth = 4.5;   // across the whole word
-const double kCentreY = 1.0; // the title camera looks at (0, 1, 0)
-const double kDepth = 0.24;
-const double kRound = 0.035; // radius of the rounded edges
+// The title camera looks from (0, 2.5, 5) at (0, 1, 0). Turning, the word's ends swing to
+// within three units of the eye, so it is kept low and narrow enough that its whole sweep
+// stays in the screen's lower part, clear of the overlay lettering above, from 4:3 to 5:4.
+const double kWidth = 3.9;    // across the whole word
+const double kCentreY = 0.57; // the middle of the letters' height
+const double kDepth = 0.21;
+const double kRound = 0.031; // radius of the rounded edges
 const int kRoundSteps = 4;
 const double kHardAngle = 32.0 * kPi / 180.0;
 // The faces are very slightly domed: their rim normals lean outward by this slope, so the
