@@ -420,8 +420,10 @@ def test_title_reads_whole_at_640x480_through_a_whole_turn(h):
         ink_width = min(lettering[2] + 2, size[0])
         reference = read_rgb(q.screenshot("title-640-0"))[2]
         seen = [size[0], size[1], 0, 0]
+        # A turn takes 6.3 s; on a busy machine the shots come slower, so take at least ten.
         started, count = time.monotonic(), 0
-        while time.monotonic() - started < 6.6:
+        while (time.monotonic() - started < 6.6 or count < 10) and \
+                time.monotonic() - started < 60:
             width, height, pixels = read_rgb(q.screenshot("title-640-%d" % count))
             count += 1
             if (width, height) != size:
@@ -444,7 +446,7 @@ def test_title_reads_whole_at_640x480_through_a_whole_turn(h):
             h.check(outside == 0, "shot %d: %d lit pixels outside the model's region %r"
                     % (count, outside, model))
             h.check(changed == 0, "shot %d: %d pixels of the lettering changed" % (count, changed))
-        h.check(count >= 8, "%d shots over the turn" % count)
+        h.check(count >= 10, "%d shots over the turn" % count)
         # The turn swept most of its region: the region is the model's, not a loose bound.
         h.check(seen[0] < model[0] + 0.1 * (model[2] - model[0]) and
                 seen[2] > model[2] - 0.1 * (model[2] - model[0]) and
