@@ -19,6 +19,12 @@ BufferStorage::~BufferStorage() {
     device_->Release();
 }
 
+DWORD BufferStorage::SetPriority(DWORD priority) {
+    const DWORD old = priority_;
+    priority_ = priority;
+    return old;
+}
+
 HRESULT BufferStorage::Lock(UINT offset, UINT size, BYTE** data, DWORD flags) {
     if (!data || locked_)
         return D3DERR_INVALIDCALL;
@@ -70,7 +76,7 @@ VertexBuffer::VertexBuffer(Device* device, UINT length, DWORD usage, DWORD fvf, 
     : fvf_(fvf), storage_(device, length, usage, pool) {}
 
 VertexBuffer::~VertexBuffer() {
-    storage_.device_->Forget(this);
+    storage_.device()->Forget(this);
 }
 
 HRESULT VertexBuffer::QueryInterface(REFIID, void** object) {
@@ -80,33 +86,20 @@ HRESULT VertexBuffer::QueryInterface(REFIID, void** object) {
     return E_NOINTERFACE;
 }
 
-ULONG VertexBuffer::AddRef() {
-    return ++references_;
-}
-
-ULONG VertexBuffer::Release() {
-    const ULONG left = --references_;
-    if (left == 0)
-        delete this;
-    return left;
-}
-
 HRESULT VertexBuffer::GetDevice(IDirect3DDevice8** device) {
     if (!device)
         return D3DERR_INVALIDCALL;
-    storage_.device_->AddRef();
-    *device = storage_.device_;
+    storage_.device()->AddRef();
+    *device = storage_.device();
     return D3D_OK;
 }
 
 DWORD VertexBuffer::SetPriority(DWORD priority) {
-    const DWORD old = storage_.priority_;
-    storage_.priority_ = priority;
-    return old;
+    return storage_.SetPriority(priority);
 }
 
 DWORD VertexBuffer::GetPriority() {
-    return storage_.priority_;
+    return storage_.priority();
 }
 
 HRESULT VertexBuffer::Lock(UINT offset, UINT size, BYTE** data, DWORD flags) {
@@ -122,8 +115,8 @@ HRESULT VertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc) {
         return D3DERR_INVALIDCALL;
     desc->Format = D3DFMT_VERTEXDATA;
     desc->Type = D3DRTYPE_VERTEXBUFFER;
-    desc->Usage = storage_.usage_;
-    desc->Pool = storage_.pool_;
+    desc->Usage = storage_.usage();
+    desc->Pool = storage_.pool();
     desc->Size = storage_.length();
     desc->FVF = fvf_;
     return D3D_OK;
@@ -146,7 +139,7 @@ IndexBuffer::IndexBuffer(Device* device, UINT length, DWORD usage, D3DFORMAT for
     : format_(format), storage_(device, length, usage, pool) {}
 
 IndexBuffer::~IndexBuffer() {
-    storage_.device_->Forget(this);
+    storage_.device()->Forget(this);
 }
 
 HRESULT IndexBuffer::QueryInterface(REFIID, void** object) {
@@ -156,33 +149,20 @@ HRESULT IndexBuffer::QueryInterface(REFIID, void** object) {
     return E_NOINTERFACE;
 }
 
-ULONG IndexBuffer::AddRef() {
-    return ++references_;
-}
-
-ULONG IndexBuffer::Release() {
-    const ULONG left = --references_;
-    if (left == 0)
-        delete this;
-    return left;
-}
-
 HRESULT IndexBuffer::GetDevice(IDirect3DDevice8** device) {
     if (!device)
         return D3DERR_INVALIDCALL;
-    storage_.device_->AddRef();
-    *device = storage_.device_;
+    storage_.device()->AddRef();
+    *device = storage_.device();
     return D3D_OK;
 }
 
 DWORD IndexBuffer::SetPriority(DWORD priority) {
-    const DWORD old = storage_.priority_;
-    storage_.priority_ = priority;
-    return old;
+    return storage_.SetPriority(priority);
 }
 
 DWORD IndexBuffer::GetPriority() {
-    return storage_.priority_;
+    return storage_.priority();
 }
 
 HRESULT IndexBuffer::Lock(UINT offset, UINT size, BYTE** data, DWORD flags) {
@@ -198,8 +178,8 @@ HRESULT IndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* desc) {
         return D3DERR_INVALIDCALL;
     desc->Format = format_;
     desc->Type = D3DRTYPE_INDEXBUFFER;
-    desc->Usage = storage_.usage_;
-    desc->Pool = storage_.pool_;
+    desc->Usage = storage_.usage();
+    desc->Pool = storage_.pool();
     desc->Size = storage_.length();
     return D3D_OK;
 }

@@ -3,6 +3,7 @@
 // never waits for the GPU.
 #pragma once
 
+#include "common/ref_counted.h"
 #include "d3d8/backend.h"
 
 #include <d3d8.h>
@@ -27,13 +28,18 @@ class BufferStorage {
     const uint8_t* bytes() const { return bytes_.data(); }
     // Bumped on every write, so users of the contents know when to look again.
     uint32_t generation() const { return generation_; }
+    Device* device() const { return device_; }
+    DWORD usage() const { return usage_; }
+    D3DPOOL pool() const { return pool_; }
+    DWORD priority() const { return priority_; }
+    // The previous priority.
+    DWORD SetPriority(DWORD priority);
 
+  private:
     Device* device_;
     DWORD usage_;
     D3DPOOL pool_;
     DWORD priority_ = 0;
-
-  private:
     std::vector<uint8_t> bytes_;
     BufferId buffer_ = 0;
     bool locked_ = false;
@@ -43,13 +49,11 @@ class BufferStorage {
     uint32_t generation_ = 0;
 };
 
-class VertexBuffer final : public IDirect3DVertexBuffer8 {
+class VertexBuffer final : public RefCounted<IDirect3DVertexBuffer8> {
   public:
     static VertexBuffer* Create(Device* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
                                 HRESULT* result);
     HRESULT QueryInterface(REFIID riid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
     HRESULT GetDevice(IDirect3DDevice8** device) override;
     DWORD SetPriority(DWORD priority) override;
     DWORD GetPriority() override;
@@ -63,19 +67,16 @@ class VertexBuffer final : public IDirect3DVertexBuffer8 {
 
   private:
     VertexBuffer(Device* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
-    ~VertexBuffer();
-    ULONG references_ = 1;
+    ~VertexBuffer() override;
     DWORD fvf_;
     BufferStorage storage_;
 };
 
-class IndexBuffer final : public IDirect3DIndexBuffer8 {
+class IndexBuffer final : public RefCounted<IDirect3DIndexBuffer8> {
   public:
     static IndexBuffer* Create(Device* device, UINT length, DWORD usage, D3DFORMAT format,
                                D3DPOOL pool, HRESULT* result);
     HRESULT QueryInterface(REFIID riid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
     HRESULT GetDevice(IDirect3DDevice8** device) override;
     DWORD SetPriority(DWORD priority) override;
     DWORD GetPriority() override;
@@ -93,8 +94,7 @@ class IndexBuffer final : public IDirect3DIndexBuffer8 {
 
   private:
     IndexBuffer(Device* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool);
-    ~IndexBuffer();
-    ULONG references_ = 1;
+    ~IndexBuffer() override;
     D3DFORMAT format_;
     BufferStorage storage_;
     uint32_t maxGeneration_ = 0xFFFFFFFFu;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "d3d8/backend.h"
+#include "common/ref_counted.h"
 #include "d3d8/device_state.h"
 
 #include <d3d8.h>
@@ -16,14 +17,12 @@ namespace d3d8 {
 
 class Direct3D;
 
-class Device final : public IDirect3DDevice8 {
+class Device final : public RefCounted<IDirect3DDevice8> {
   public:
     static HRESULT Create(Direct3D* direct3D, HWND focusWindow, DWORD behaviorFlags,
                           const D3DPRESENT_PARAMETERS& parameters, IDirect3DDevice8** device);
 
     HRESULT QueryInterface(REFIID riid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     HRESULT TestCooperativeLevel() override;
     HRESULT GetDirect3D(IDirect3D8** direct3D) override;
@@ -102,7 +101,7 @@ class Device final : public IDirect3DDevice8 {
   private:
     Device(Direct3D* direct3D, HWND focusWindow, DWORD behaviorFlags,
            const D3DPRESENT_PARAMETERS& parameters);
-    ~Device();
+    ~Device() override;
     void ResetStateShadow();
 
     // Recording: a Set call goes to the block being recorded instead of the device.
@@ -114,7 +113,6 @@ class Device final : public IDirect3DDevice8 {
     HRESULT Draw(DrawCall& call);
     void UploadTextures();
 
-    ULONG references_ = 1;
     Direct3D* direct3D_;
     HWND focusWindow_;
     DWORD behaviorFlags_;

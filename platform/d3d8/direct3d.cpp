@@ -67,17 +67,6 @@ HRESULT Direct3D::QueryInterface(REFIID, void** object) {
     return E_NOINTERFACE;
 }
 
-ULONG Direct3D::AddRef() {
-    return ++references_;
-}
-
-ULONG Direct3D::Release() {
-    const ULONG left = --references_;
-    if (left == 0)
-        delete this;
-    return left;
-}
-
 HRESULT Direct3D::GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode) {
     if (adapter != D3DADAPTER_DEFAULT || !mode)
         return D3DERR_INVALIDCALL;

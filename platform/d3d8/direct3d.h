@@ -1,6 +1,7 @@
 // The Direct3D 8 object: adapter queries and device creation.
 #pragma once
 
+#include "common/ref_counted.h"
 #include "d3d8/backend.h"
 
 #include <d3d8.h>
@@ -11,12 +12,10 @@ namespace d3d8 {
 // The capabilities record the device reports.
 D3DCAPS8 MakeCaps(const AdapterLimits& limits);
 
-class Direct3D final : public IDirect3D8 {
+class Direct3D final : public RefCounted<IDirect3D8> {
   public:
     explicit Direct3D(Adapter& adapter);
     HRESULT QueryInterface(REFIID riid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
     UINT GetAdapterCount() override { return 1; }
     HRESULT GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode) override;
     HRESULT CheckDeviceType(UINT adapter, D3DDEVTYPE checkType, D3DFORMAT displayFormat,
@@ -31,8 +30,7 @@ class Direct3D final : public IDirect3D8 {
     Adapter& adapter() { return adapter_; }
 
   private:
-    ~Direct3D() = default;
-    ULONG references_ = 1;
+    ~Direct3D() override = default;
     Adapter& adapter_;
 };
 

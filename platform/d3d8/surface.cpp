@@ -20,17 +20,6 @@ HRESULT BackBufferSurface::QueryInterface(REFIID, void** object) {
     return E_NOINTERFACE;
 }
 
-ULONG BackBufferSurface::AddRef() {
-    return ++references_;
-}
-
-ULONG BackBufferSurface::Release() {
-    const ULONG left = --references_;
-    if (left == 0)
-        delete this;
-    return left;
-}
-
 HRESULT BackBufferSurface::GetDevice(IDirect3DDevice8** device) {
     if (!device)
         return D3DERR_INVALIDCALL;

@@ -1,6 +1,8 @@
 // The back buffer as a surface, for read-back: LockRect reads what has been drawn so far.
 #pragma once
 
+#include "common/ref_counted.h"
+
 #include <d3d8.h>
 
 #include <vector>
@@ -10,21 +12,18 @@ namespace d3d8 {
 
 class Device;
 
-class BackBufferSurface final : public IDirect3DSurface8 {
+class BackBufferSurface final : public RefCounted<IDirect3DSurface8> {
   public:
     explicit BackBufferSurface(Device* device);
 
     HRESULT QueryInterface(REFIID riid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
     HRESULT GetDevice(IDirect3DDevice8** device) override;
     HRESULT GetDesc(D3DSURFACE_DESC* desc) override;
     HRESULT LockRect(D3DLOCKED_RECT* lockedRect, const RECT* rect, DWORD flags) override;
     HRESULT UnlockRect() override;
 
   private:
-    ~BackBufferSurface();
-    ULONG references_ = 1;
+    ~BackBufferSurface() override;
     Device* device_;
     std::vector<DWORD> pixels_;
     bool locked_ = false;

@@ -61,17 +61,6 @@ HRESULT Texture::QueryInterface(REFIID, void** object) {
     return E_NOINTERFACE;
 }
 
-ULONG Texture::AddRef() {
-    return ++references_;
-}
-
-ULONG Texture::Release() {
-    const ULONG left = --references_;
-    if (left == 0)
-        delete this;
-    return left;
-}
-
 HRESULT Texture::GetDevice(IDirect3DDevice8** device) {
     if (!device)
         return D3DERR_INVALIDCALL;

@@ -2,6 +2,7 @@
 // level dirty and the upload to the backend happens before the next draw that samples it.
 #pragma once
 
+#include "common/ref_counted.h"
 #include "d3d8/backend.h"
 
 #include <d3d8.h>
@@ -14,15 +15,13 @@ namespace d3d8 {
 
 class Device;
 
-class Texture final : public IDirect3DTexture8 {
+class Texture final : public RefCounted<IDirect3DTexture8> {
   public:
     // Null with *result set when the arguments are not acceptable.
     static Texture* Create(Device* device, UINT width, UINT height, UINT levels, DWORD usage,
                            D3DFORMAT format, D3DPOOL pool, HRESULT* result);
 
     HRESULT QueryInterface(REFIID riid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
     HRESULT GetDevice(IDirect3DDevice8** device) override;
     DWORD SetPriority(DWORD priority) override;
     DWORD GetPriority() override;
@@ -48,9 +47,8 @@ class Texture final : public IDirect3DTexture8 {
         bool locked;
     };
     Texture(Device* device, D3DFORMAT format, UINT texelBytes, DWORD usage, D3DPOOL pool);
-    ~Texture();
+    ~Texture() override;
 
-    ULONG references_ = 1;
     Device* device_;
     D3DFORMAT format_;
     UINT texelBytes_;

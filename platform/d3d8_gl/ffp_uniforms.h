@@ -1,6 +1,8 @@
 // The std140 uniform block of the generated programs, mirrored byte for byte.
 #pragma once
 
+#include <cstddef>
+
 namespace platform {
 namespace d3d8 {
 
@@ -26,11 +28,15 @@ struct FfpUniforms {
     float globalAmbient[4];
     float textureFactor[4];
     float viewport[4];    // x, y, width, height in pixels of the render target
-    float pixelOffset[4]; // clip-space shift to the pixel-centre convention; z = power, w = ref
+    float pixelOffset[2]; // clip-space shift to the pixel-centre convention
+    float materialPower;  // the material's specular exponent
+    float alphaReference; // D3DRS_ALPHAREF, 0 to 255
     FfpLight lights[8];
 };
 
 static_assert(sizeof(FfpUniforms) == 16 * 4 * 11 + 16 * 8 + 112 * 8, "std140 mirror");
+static_assert(offsetof(FfpUniforms, alphaReference) == offsetof(FfpUniforms, viewport) + 28,
+              "vec2 and two floats share one std140 slot");
 
 // The GLSL declaration matching FfpUniforms.
 extern const char* const kFfpUniformBlockGlsl;

@@ -230,12 +230,12 @@ void GlBackend::UpdateUniforms(const DeviceState& state) {
         CopyColor(state.material.Ambient, u.materialAmbient);
         CopyColor(state.material.Specular, u.materialSpecular);
         CopyColor(state.material.Emissive, u.materialEmissive);
-        u.pixelOffset[2] = state.material.Power;
+        u.materialPower = state.material.Power;
     }
     if (dirty & kDirtyConstants) {
         ColorToFloats(state.render[D3DRS_AMBIENT], u.globalAmbient);
         ColorToFloats(state.render[D3DRS_TEXTUREFACTOR], u.textureFactor);
-        u.pixelOffset[3] = static_cast<float>(state.render[D3DRS_ALPHAREF] & 0xFF);
+        u.alphaReference = static_cast<float>(state.render[D3DRS_ALPHAREF] & 0xFF);
     }
     if (dirty & kDirtyViewport) {
         const D3DVIEWPORT8& v = state.viewport;

@@ -25,7 +25,9 @@ layout(std140) uniform Ffp {
     vec4 uGlobalAmbient;
     vec4 uTextureFactor;
     vec4 uViewport;
-    vec4 uPixelOffset;
+    vec2 uPixelOffset;
+    float uMaterialPower;
+    float uAlphaReference;
     Light uLights[8];
 };
 )";
@@ -165,7 +167,7 @@ std::string GenerateVertexShader(const FfpKey& key) {
         s += "    vec4 eye4 = uWorldView * vec4(aPosition.xyz, 1.0);\n";
         s += "    vec3 eye = eye4.xyz;\n";
         s += "    vec4 clip = uProjection * eye4;\n";
-        s += "    clip.xy += uPixelOffset.xy * clip.w;\n";
+        s += "    clip.xy += uPixelOffset * clip.w;\n";
         s += "    clip.z = clip.z * 2.0 - clip.w;\n";
         s += "    clip.y = -clip.y;\n";
         s += "    gl_Position = clip;\n";
@@ -187,7 +189,7 @@ std::string GenerateVertexShader(const FfpKey& key) {
              SourceExpression(key.specularSource, "uMaterialSpecular") + ";\n";
         s += std::string("    vec4 me = ") +
              SourceExpression(key.emissiveSource, "uMaterialEmissive") + ";\n";
-        s += "    float power = uPixelOffset.z;\n";
+        s += "    float power = uMaterialPower;\n";
         s += key.localViewer ? "    vec3 V = length(eye) > 0.0 ? normalize(-eye) : vec3(0.0, 0.0, "
                                "-1.0);\n"
                              : "    vec3 V = vec3(0.0, 0.0, -1.0);\n";
@@ -351,17 +353,17 @@ std::string CompareExpression(uint8_t function) {
     case D3DCMP_NEVER:
         return "false";
     case D3DCMP_LESS:
-        return "alpha8 < uPixelOffset.w";
+        return "alpha8 < uAlphaReference";
     case D3DCMP_EQUAL:
-        return "alpha8 == uPixelOffset.w";
+        return "alpha8 == uAlphaReference";
     case D3DCMP_LESSEQUAL:
-        return "alpha8 <= uPixelOffset.w";
+        return "alpha8 <= uAlphaReference";
     case D3DCMP_GREATER:
-        return "alpha8 > uPixelOffset.w";
+        return "alpha8 > uAlphaReference";
     case D3DCMP_NOTEQUAL:
-        return "alpha8 != uPixelOffset.w";
+        return "alpha8 != uAlphaReference";
     case D3DCMP_GREATEREQUAL:
-        return "alpha8 >= uPixelOffset.w";
+        return "alpha8 >= uAlphaReference";
     default:
         return "true";
     }

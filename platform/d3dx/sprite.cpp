@@ -2,6 +2,8 @@
 // states saved in a state block on Begin and put back on End.
 #include <d3dx8core.h>
 
+#include "common/ref_counted.h"
+
 #include <new>
 
 namespace {
@@ -52,7 +54,7 @@ const StageValue kStageStates[] = {
     {1, D3DTSS_ALPHAOP, D3DTOP_DISABLE},
 };
 
-class Sprite final : public ID3DXSprite {
+class Sprite final : public platform::RefCounted<ID3DXSprite> {
   public:
     explicit Sprite(IDirect3DDevice8* device) : device_(device) { device_->AddRef(); }
 
@@ -74,13 +76,6 @@ class Sprite final : public ID3DXSprite {
         if (object)
             *object = nullptr;
         return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++references_; }
-    ULONG Release() override {
-        ULONG left = --references_;
-        if (left == 0)
-            delete this;
-        return left;
     }
 
     HRESULT GetDevice(IDirect3DDevice8** device) override {
@@ -191,7 +186,6 @@ class Sprite final : public ID3DXSprite {
     }
 
     IDirect3DDevice8* device_;
-    ULONG references_ = 1;
     DWORD stateBlock_ = 0;
     bool haveStateBlock_ = false;
     bool begun_ = false;

@@ -53,17 +53,6 @@ HRESULT Device::QueryInterface(REFIID, void** object) {
     return E_NOINTERFACE;
 }
 
-ULONG Device::AddRef() {
-    return ++references_;
-}
-
-ULONG Device::Release() {
-    const ULONG left = --references_;
-    if (left == 0)
-        delete this;
-    return left;
-}
-
 HRESULT Device::SetDataFormat(LPCDIDATAFORMAT format) {
     const bool known = kind_ == DeviceKind::Keyboard
                            ? format == &c_dfDIKeyboard

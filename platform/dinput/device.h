@@ -5,9 +5,9 @@
 
 #include <dinput.h>
 
-#include <atomic>
 #include <cstdint>
 
+#include "common/ref_counted.h"
 #include "dinput/event_watch.h"
 
 namespace platform {
@@ -15,14 +15,12 @@ namespace dinput {
 
 enum class DeviceKind { Keyboard, Mouse };
 
-class Device final : public IDirectInputDevice8A, private EventListener {
+class Device final : public RefCounted<IDirectInputDevice8A>, private EventListener {
   public:
     explicit Device(DeviceKind kind);
     ~Device() override;
 
     HRESULT QueryInterface(REFIID riid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     HRESULT SetDataFormat(LPCDIDATAFORMAT format) override;
     HRESULT SetCooperativeLevel(HWND window, DWORD flags) override;
@@ -41,7 +39,6 @@ class Device final : public IDirectInputDevice8A, private EventListener {
     void ReadMouse(DWORD size, void* data);
 
     const DeviceKind kind_;
-    std::atomic<ULONG> references_{1};
     LPCDIDATAFORMAT format_ = nullptr;
     HWND window_ = nullptr;
     DWORD flags_ = DISCL_NONEXCLUSIVE | DISCL_BACKGROUND;

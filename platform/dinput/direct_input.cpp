@@ -1,7 +1,6 @@
 // DirectInput8Create, the DirectInput object and the predefined data formats.
 #include <dinput.h>
 
-#include <atomic>
 #include <new>
 
 #include "dinput/device.h"
@@ -28,7 +27,7 @@ namespace {
 using platform::dinput::Device;
 using platform::dinput::DeviceKind;
 
-class DirectInput final : public IDirectInput8A {
+class DirectInput final : public platform::RefCounted<IDirectInput8A> {
   public:
     HRESULT QueryInterface(REFIID riid, void** object) override {
         if (!object)
@@ -41,14 +40,6 @@ class DirectInput final : public IDirectInput8A {
         *object = static_cast<IDirectInput8A*>(this);
         return S_OK;
     }
-    ULONG AddRef() override { return ++references_; }
-    ULONG Release() override {
-        const ULONG left = --references_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-
     HRESULT CreateDevice(REFGUID guid, IDirectInputDevice8A** device, LPUNKNOWN outer) override {
         if (!device)
             return DIERR_INVALIDPARAM;
@@ -68,9 +59,6 @@ class DirectInput final : public IDirectInput8A {
         *device = created;
         return DI_OK;
     }
-
-  private:
-    std::atomic<ULONG> references_{1};
 };
 
 } // namespace

@@ -1,3 +1,4 @@
+// Direct3D's documented default of every state the device keeps.
 #include "d3d8/device_state.h"
 
 #include <cstring>
