@@ -287,5 +287,6 @@ def test_instances_share_a_directory(h):
 
 
 if __name__ == "__main__":
-    harness.main(test_texture_not_a_file, test_configuration_not_a_file, test_log_not_a_file,
-                 test_instances_share_a_directory)
+    harness.main(test_model_not_a_file, test_texture_not_a_file, test_configuration_not_a_file,
+                 test_log_not_a_file, test_model_shrinks_while_loading,
+                 test_textures_beyond_memory, test_instances_share_a_directory)
