@@ -3,6 +3,7 @@
 #include "d3d8/device.h"
 
 #include <cstring>
+#include <new>
 
 namespace platform {
 namespace d3d8 {
@@ -68,8 +69,14 @@ VertexBuffer* VertexBuffer::Create(Device* device, UINT length, DWORD usage, DWO
         *result = D3DERR_INVALIDCALL;
         return nullptr;
     }
-    *result = D3D_OK;
-    return new VertexBuffer(device, length, usage, fvf, pool);
+    try {
+        VertexBuffer* buffer = new VertexBuffer(device, length, usage, fvf, pool);
+        *result = D3D_OK;
+        return buffer;
+    } catch (const std::bad_alloc&) {
+        *result = E_OUTOFMEMORY;
+        return nullptr;
+    }
 }
 
 VertexBuffer::VertexBuffer(Device* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
@@ -131,8 +138,14 @@ IndexBuffer* IndexBuffer::Create(Device* device, UINT length, DWORD usage, D3DFO
         *result = D3DERR_INVALIDCALL;
         return nullptr;
     }
-    *result = D3D_OK;
-    return new IndexBuffer(device, length, usage, format, pool);
+    try {
+        IndexBuffer* buffer = new IndexBuffer(device, length, usage, format, pool);
+        *result = D3D_OK;
+        return buffer;
+    } catch (const std::bad_alloc&) {
+        *result = E_OUTOFMEMORY;
+        return nullptr;
+    }
 }
 
 IndexBuffer::IndexBuffer(Device* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)

@@ -6,6 +6,7 @@
 #include "d3d8/backend.h"
 #include "common/ref_counted.h"
 #include "d3d8/device_state.h"
+#include "d3d8/memory_budget.h"
 
 #include <d3d8.h>
 
@@ -90,6 +91,8 @@ class Device final : public RefCounted<IDirect3DDevice8> {
     // For the resources of this device.
     Backend& backend() { return *backend_; }
     const D3DCAPS8& caps() const { return caps_; }
+    // What the textures of this device may take and take now.
+    MemoryBudget& textureMemory() { return textureMemory_; }
     // Drops every reference the device state and the state blocks hold on a dying resource.
     void Forget(const void* resource);
     // The back buffer, resolved, in D3DCOLOR words with rows top first.
@@ -119,6 +122,7 @@ class Device final : public RefCounted<IDirect3DDevice8> {
     D3DPRESENT_PARAMETERS parameters_;
     D3DCAPS8 caps_{};
     std::unique_ptr<Backend> backend_;
+    MemoryBudget textureMemory_{MemoryBudget::ForThisMachine()};
 
     DeviceState state_;
     uint32_t dirty_ = kDirtyAll;

@@ -4,6 +4,7 @@
 #include "d3d8/texture_formats.h"
 
 #include <cstring>
+#include <new>
 
 namespace platform {
 namespace d3d8 {
@@ -23,21 +24,42 @@ Texture* Texture::Create(Device* device, UINT width, UINT height, UINT levels, D
     if (levels == 0 || levels > fullChain)
         levels = fullChain;
 
-    Texture* texture = new Texture(device, format, texelBytes, usage, pool);
+    uint64_t bytes = 0;
     for (UINT level = 0; level < levels; ++level) {
-        Level entry;
-        entry.width = width >> level ? width >> level : 1;
-        entry.height = height >> level ? height >> level : 1;
-        entry.pitch = entry.width * texelBytes;
-        entry.texels.assign(static_cast<size_t>(entry.pitch) * entry.height, 0);
-        entry.locked = false;
-        texture->levels_.push_back(std::move(entry));
+        const uint64_t w = width >> level ? width >> level : 1;
+        const uint64_t h = height >> level ? height >> level : 1;
+        bytes += w * h * texelBytes;
     }
-
-    for (const Level& entry : texture->levels_)
-        texture->views_.push_back({entry.width, entry.height, entry.texels.data()});
-    texture->texture_ =
-        device->backend().CreateTexture(format, texture->views_.data(), static_cast<UINT>(levels));
+    // A full video memory refuses the texture at once, before anything is allocated for it.
+    if (!device->textureMemory().Take(bytes)) {
+        *result = D3DERR_OUTOFVIDEOMEMORY;
+        return nullptr;
+    }
+    Texture* texture = nullptr;
+    try {
+        texture = new Texture(device, format, texelBytes, usage, pool);
+        texture->bytes_ = bytes; // from here on, the destructor gives the bytes back
+        for (UINT level = 0; level < levels; ++level) {
+            Level entry;
+            entry.width = width >> level ? width >> level : 1;
+            entry.height = height >> level ? height >> level : 1;
+            entry.pitch = entry.width * texelBytes;
+            entry.texels.assign(static_cast<size_t>(entry.pitch) * entry.height, 0);
+            entry.locked = false;
+            texture->levels_.push_back(std::move(entry));
+        }
+        for (const Level& entry : texture->levels_)
+            texture->views_.push_back({entry.width, entry.height, entry.texels.data()});
+        texture->texture_ = device->backend().CreateTexture(format, texture->views_.data(),
+                                                            static_cast<UINT>(levels));
+    } catch (const std::bad_alloc&) {
+        if (texture)
+            texture->Release();
+        else
+            device->textureMemory().Give(bytes);
+        *result = E_OUTOFMEMORY;
+        return nullptr;
+    }
     *result = D3D_OK;
     return texture;
 }
@@ -51,6 +73,7 @@ Texture::~Texture() {
     device_->Forget(this);
     if (texture_)
         device_->backend().DestroyTexture(texture_);
+    device_->textureMemory().Give(bytes_);
     device_->Release();
 }
 

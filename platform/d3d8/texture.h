@@ -59,6 +59,7 @@ class Texture final : public RefCounted<IDirect3DTexture8> {
     uint32_t dirtyLevels_ = 0;
     std::vector<TextureLevel> views_; // the levels as the backend reads them
     TextureId texture_ = 0;
+    uint64_t bytes_ = 0; // taken from the device's texture memory
 };
 
 } // namespace d3d8

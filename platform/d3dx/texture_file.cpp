@@ -6,6 +6,7 @@
 #include "platform_path.h"
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -42,18 +43,11 @@ HRESULT FillLevel(IDirect3DTexture8* texture, UINT level, const d3dx::Image& ima
     return texture->UnlockRect(level);
 }
 
-} // namespace
-
-HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice8* device, LPCSTR srcFile, UINT width,
-                                     UINT height, UINT mipLevels, DWORD usage, D3DFORMAT format,
-                                     D3DPOOL pool, DWORD filter, DWORD mipFilter, D3DCOLOR colorKey,
-                                     D3DXIMAGE_INFO* srcInfo, PALETTEENTRY*,
-                                     IDirect3DTexture8** texture) {
-    (void)mipFilter; // halving is a 2 x 2 mean, which box and linear filters agree on
-    if (texture)
-        *texture = nullptr;
-    if (!device || !srcFile || !texture)
-        return D3DERR_INVALIDCALL;
+// The whole load; `created` holds the texture while it is filled, so that the caller can
+// release it when an allocation fails halfway.
+HRESULT LoadTextureFile(IDirect3DDevice8* device, LPCSTR srcFile, UINT width, UINT height,
+                        UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD filter,
+                        D3DCOLOR colorKey, D3DXIMAGE_INFO* srcInfo, IDirect3DTexture8*& created) {
 
     std::vector<uint8_t> bytes;
     if (!d3dx::ReadWholeFile(platform::ResolvePath(srcFile), bytes))
@@ -96,7 +90,6 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice8* device, LPCSTR srcFile, U
     const uint32_t levels =
         (mipLevels == D3DX_DEFAULT || mipLevels == 0) ? full : std::min<uint32_t>(mipLevels, full);
 
-    IDirect3DTexture8* created = nullptr;
     HRESULT hr = device->CreateTexture(w, h, levels, usage, format, pool, &created);
     if (FAILED(hr) || !created)
         return FAILED(hr) ? hr : D3DERR_INVALIDCALL;
@@ -111,11 +104,38 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice8* device, LPCSTR srcFile, U
         hr = FillLevel(created, level, image, format);
         if (FAILED(hr)) {
             created->Release();
+            created = nullptr;
             return hr;
         }
     }
-    *texture = created;
     return D3D_OK;
+}
+
+} // namespace
+
+HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice8* device, LPCSTR srcFile, UINT width,
+                                     UINT height, UINT mipLevels, DWORD usage, D3DFORMAT format,
+                                     D3DPOOL pool, DWORD filter, DWORD mipFilter, D3DCOLOR colorKey,
+                                     D3DXIMAGE_INFO* srcInfo, PALETTEENTRY*,
+                                     IDirect3DTexture8** texture) {
+    (void)mipFilter; // halving is a 2 x 2 mean, which box and linear filters agree on
+    if (texture)
+        *texture = nullptr;
+    if (!device || !srcFile || !texture)
+        return D3DERR_INVALIDCALL;
+    IDirect3DTexture8* created = nullptr;
+    try {
+        const HRESULT hr = LoadTextureFile(device, srcFile, width, height, mipLevels, usage, format,
+                                           pool, filter, colorKey, srcInfo, created);
+        if (SUCCEEDED(hr))
+            *texture = created;
+        return hr;
+    } catch (const std::bad_alloc&) {
+        // No exception leaves the library: an allocation that fails is a failed call.
+        if (created)
+            created->Release();
+        return E_OUTOFMEMORY;
+    }
 }
 
 HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice8* device, LPCSTR srcFile,

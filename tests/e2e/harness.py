@@ -52,9 +52,9 @@ Program (`q`), the program in its temporary working directory:
     q.remove_config()            removes system/config.cfg
     q.remove_log_dir()           removes log/ (so OpenLog fails)
     q.remove(relative_path)      removes a file or directory under the working directory
-    q.start(display=True, env=None, address_space=None)   starts ./quorvane there, stdout
+    q.start(display=True, env=None, memory_limit=None)   starts ./quorvane there, stdout
                                  and stderr to files; display=False runs it with no DISPLAY at
-                                 all; address_space limits its virtual memory (bytes)
+                                 all; memory_limit limits its data memory (bytes, RLIMIT_DATA)
     q.running()                  True while the process has not ended
     q.wait_window(timeout=20)    X id of the program's window titled "Quorvane" once mapped;
                                  Failure (with the program's stderr) on time-out
@@ -159,12 +159,14 @@ def _die_with_parent():
         pass
 
 
-def _start_process(args, address_space=None, **options):
+def _start_process(args, memory_limit=None, **options):
     def before_exec():
         _die_with_parent()
-        if address_space:
+        if memory_limit:
+            # The data limit rather than the address space: it bounds what the process takes
+            # without counting the address space a sanitizer reserves and never touches.
             import resource
-            resource.setrlimit(resource.RLIMIT_AS, (address_space, address_space))
+            resource.setrlimit(resource.RLIMIT_DATA, (memory_limit, memory_limit))
     return subprocess.Popen(args, preexec_fn=before_exec, **options)
 
 
@@ -415,7 +417,7 @@ class Program:
             path.unlink()
 
     # -- the process -------------------------------------------------------------------------
-    def start(self, display=True, env=None, address_space=None):
+    def start(self, display=True, env=None, memory_limit=None):
         if self._process is not None:
             raise Failure("the program was already started")
         process_env = self._server.env(env) if display else dict(os.environ, **(env or {}))
@@ -426,7 +428,7 @@ class Program:
             self._process = _start_process(["./quorvane"], cwd=str(self.workdir),
                                              env=process_env, stdout=out, stderr=err,
                                              stdin=subprocess.DEVNULL,
-                                             address_space=address_space)
+                                             memory_limit=memory_limit)
         return self
 
     def running(self):

@@ -217,21 +217,19 @@ def with_materials(model, count, texture):
 
 
 def test_textures_beyond_memory(h):
-    # Thirty materials that name one 8192 x 8192 image: several gigabytes of texels. The
+    # Thirty materials that name one 4096 x 4096 image: two and a half gigabytes of texels. The
     # textures' budget refuses them at start-up, so the model fails and the program ends as a
-    # failed model ends, well inside a limit on the address space a test machine can afford.
-    limit = 12 << 30
+    # failed model ends, well inside a memory limit a test machine can afford (the budget is
+    # an eighth of it, so one such texture fits and the second is refused).
+    limit = 1 << 30
     with h.program() as q:
         prepare(q)
         model = q.workdir / TITLE_MODEL
-        (model.parent / "big.png").write_bytes(big_png(8192))
+        (model.parent / "big.png").write_bytes(big_png(4096))
         model.write_bytes(with_materials(model.read_bytes(), 30, "big.png"))
         env = dict(SANITIZER_OPTIONS)
-        sanitized = "libasan" in subprocess.run(["ldd", str(q.workdir / "quorvane")],
-                                                stdout=subprocess.PIPE, text=True).stdout
         started = time.monotonic()
-        # The sanitizers reserve far more address space than they use: no limit there.
-        q.start(env=env, address_space=None if sanitized else limit)
+        q.start(env=env, memory_limit=limit)
         expect_model_failure(h, q, "30 large textures", None, timeout=120)
         h.check("bad_alloc" not in q.stderr() and "terminate" not in q.stderr(),
                 "no exception escaped:\n%s" % q.stderr())
