@@ -49,10 +49,16 @@ std::string WriteScratch(const char* name, const uint8_t* data, size_t size) {
 }
 
 void SilenceLog() {
-    if (!logfile.is_open() && logfile.OpenLog("/dev/null") != 0) {
-        std::fputs("cannot open /dev/null for the log\n", stderr);
+    if (logfile.is_open())
+        return;
+    // The log opens only on a regular file; its stream is then failed on purpose, so that the
+    // readers' lines, millions of them in a fuzzing run, go nowhere.
+    const std::string path = ScratchDirectory() + "/logfile.log";
+    if (logfile.OpenLog(path.c_str()) != 0) {
+        std::fprintf(stderr, "cannot open %s for the log\n", path.c_str());
         std::abort();
     }
+    logfile.setstate(std::ios::badbit);
 }
 
 } // namespace fuzz

@@ -13,7 +13,8 @@ const std::string& ScratchDirectory();
 // Writes the bytes to `name` inside the scratch directory and returns the file's path.
 std::string WriteScratch(const char* name, const uint8_t* data, size_t size);
 
-// Opens the system's log on /dev/null, so readers can write their lines to nowhere.
+// Opens the system's log in the scratch directory with its writes dropped, so readers can
+// write their lines to nowhere.
 void SilenceLog();
 
 } // namespace fuzz

@@ -1,5 +1,6 @@
 #include "d3d8/memory_budget.h"
 
+#include <cstdlib>
 #include <initializer_list>
 
 #include <sys/resource.h>
@@ -22,7 +23,15 @@ uint64_t MemoryBudget::ForThisMachine() {
             uint64_t(limit.rlim_cur) < memory)
             memory = uint64_t(limit.rlim_cur);
     }
-    return memory / 8;
+    uint64_t budget = memory / 8;
+    // A person may lower it (never raise it), say to leave room for other programs.
+    if (const char* setting = std::getenv("QUORVANE_TEXTURE_MEMORY_MB")) {
+        char* end = nullptr;
+        const unsigned long long megabytes = std::strtoull(setting, &end, 10);
+        if (end != setting && *end == '\0' && megabytes > 0 && megabytes < (budget >> 20))
+            budget = uint64_t(megabytes) << 20;
+    }
+    return budget;
 }
 
 } // namespace d3d8

@@ -19,7 +19,7 @@ import time
 import zlib
 
 import harness
-from test_leaks import SANITIZER_OPTIONS, sanitizer_findings
+from test_leaks import SANITIZER_OPTIONS, sanitized, sanitizer_findings
 
 MODEL_BOX = "Failed to initialize program!"
 CONFIG_BOX = "Failed to read in configuration file."
@@ -216,24 +216,31 @@ def with_materials(model, count, texture):
     return (text[:start] + section + text[end:]).encode("latin-1")
 
 
-def test_textures_beyond_memory(h):
-    # Thirty materials that name one 4096 x 4096 image: two and a half gigabytes of texels. The
-    # textures' budget refuses them at start-up, so the model fails and the program ends as a
-    # failed model ends, well inside a memory limit a test machine can afford (the budget is
-    # an eighth of it, so one such texture fits and the second is refused).
-    limit = 1 << 30
+def textures_beyond_memory(h, label, env, memory_limit=None):
+    """Thirty materials that name one 4096 x 4096 image: two and a half gigabytes of texels.
+    The textures' budget refuses them at start-up, so the model fails and the program ends as
+    a failed model ends."""
     with h.program() as q:
         prepare(q)
         model = q.workdir / TITLE_MODEL
         (model.parent / "big.png").write_bytes(big_png(4096))
         model.write_bytes(with_materials(model.read_bytes(), 30, "big.png"))
-        env = dict(SANITIZER_OPTIONS)
         started = time.monotonic()
-        q.start(env=env, memory_limit=limit)
-        expect_model_failure(h, q, "30 large textures", None, timeout=120)
+        q.start(env=dict(SANITIZER_OPTIONS, **env), memory_limit=memory_limit)
+        expect_model_failure(h, q, label, None, timeout=120)
         h.check("bad_alloc" not in q.stderr() and "terminate" not in q.stderr(),
-                "no exception escaped:\n%s" % q.stderr())
-        print("  refused after %.1f s" % (time.monotonic() - started), flush=True)
+                "%s: no exception escaped:\n%s" % (label, q.stderr()))
+        print("  %s: refused after %.1f s" % (label, time.monotonic() - started), flush=True)
+
+
+def test_textures_beyond_memory(h):
+    # The budget as derived from the machine: an eighth of the memory the process may take,
+    # here 128 MiB under a 1 GiB limit, so one such texture fits and the second is refused. The
+    # sanitizers cannot run under a memory limit (they reserve terabytes of address space), so
+    # there the budget is lowered through its setting instead.
+    if not sanitized(harness._default_run_dir() / "quorvane"):
+        textures_beyond_memory(h, "under a 1 GiB data limit", {}, memory_limit=1 << 30)
+    textures_beyond_memory(h, "with a 128 MiB budget", {"QUORVANE_TEXTURE_MEMORY_MB": "128"})
 
 
 # -- several programs in one directory ---------------------------------------------------------
