@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -88,6 +89,50 @@ TEST(Billboards, FlameIsWarmAndStandsOnBlack) {
         EXPECT_EQ(MaxChannel(img.At(x, 0)), 0);
         EXPECT_EQ(MaxChannel(img.At(0, x % img.height)), 0);
     }
+}
+
+// The billboards blend with their own colour as weight: per channel, result = s * s +
+// d * (1 - s). The flame stands in the middle of the glow (the flame 0.3 across at height
+// 1.85, the glow 3 across at height 2, both facing the viewer), so what lies behind each
+// flame texel is the glow's texel blended over the scene. Over a dusky scene no texel of the
+// flame may darken what is behind it: that would be a dark fringe.
+double GlowBehind(const bmptest::Image& glow, double fx, double fy, double scene, int channel) {
+    double wx = fx * 0.15, wy = 1.85 - fy * 0.15;
+    double gx = (wx / 1.5 + 1) * 0.5 * glow.width - 0.5;
+    double gy = (1 - (wy - 2.0) / 1.5) * 0.5 * glow.height - 0.5;
+    // Bilinear, as the device samples it.
+    int x0 = int(std::floor(gx)), y0 = int(std::floor(gy));
+    double tx = gx - x0, ty = gy - y0, g = 0;
+    for (int dy = 0; dy < 2; ++dy)
+        for (int dx = 0; dx < 2; ++dx) {
+            int x = std::clamp(x0 + dx, 0, glow.width - 1),
+                y = std::clamp(y0 + dy, 0, glow.height - 1);
+            g += glow.At(x, y)[channel] / 255.0 * (dx ? tx : 1 - tx) * (dy ? ty : 1 - ty);
+        }
+    return g * g + scene * (1 - g);
+}
+
+TEST(Billboards, FlameNeverDarkensTheGlowBehindIt) {
+    bmptest::Image flame = Load("flame.bmp"), glow = Load("particle.bmp");
+    ASSERT_GT(flame.width, 8);
+    ASSERT_GT(glow.width, 8);
+    int lit = 0;
+    double worst = 0;
+    for (double scene : {0.0, 0.15, 0.3})
+        for (int y = 0; y < flame.height; ++y)
+            for (int x = 0; x < flame.width; ++x) {
+                const uint8_t* p = flame.At(x, y);
+                if (MaxChannel(p) == 0)
+                    continue; // black leaves the destination as it is
+                ++lit;
+                double fx = (x + 0.5) / flame.width * 2 - 1, fy = (y + 0.5) / flame.height * 2 - 1;
+                for (int c = 0; c < 3; ++c) {
+                    double s = p[c] / 255.0, d = GlowBehind(glow, fx, fy, scene, c);
+                    worst = std::max(worst, d - (s * s + d * (1 - s)));
+                }
+            }
+    EXPECT_GT(lit, flame.width * flame.height / 10);
+    EXPECT_LT(worst * 255, 3.0) << "the flame darkens the glow by up to " << worst * 255;
 }
 
 } // namespace

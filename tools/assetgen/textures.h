@@ -32,5 +32,8 @@ Image BannerTexture(int width, int height);
 // Billboard images on black.
 Image GlowImage(int size);
 Image FlameImage(int size);
+// What the glow billboard leaves behind the flame billboard over a dusky scene, at a point
+// of the flame image (x, y in -1 .. 1, y down).
+Color GlowBehindFlame(double x, double y);
 
 } // namespace assetgen
