@@ -87,6 +87,20 @@ TEST(Coverage, RaisedTopsHaveNoGapsOrOverlaps) {
     ExpectCoveredOnce(FacesInPlane(level, 1, 0.9, 1), -7, -19.5, 7, -14, 0.17, nullptr, "dais");
 }
 
+// The doors fill the gate in the middle of the north wall and are faced on both sides, so
+// neither the courtyard nor the land outside sees through them.
+TEST(Coverage, GateDoorsCloseTheArchFromBothSides) {
+    generated_model::Model level = Read("level/level.txt");
+    const double half = 1.8, sill = 1.2, spring = 3.4;
+    auto outsideArch = [&](double x, double y) {
+        return y > spring && std::hypot(x, y - spring) > half - 0.02;
+    };
+    for (double facing : {-1.0, 1.0})
+        ExpectCoveredOnce(FacesInPlane(level, 2, 20.0, facing), -half + 0.02, sill + 0.02,
+                          half - 0.02, spring + half - 0.02, 0.07, outsideArch,
+                          facing < 0 ? "doors seen from the courtyard" : "doors seen from outside");
+}
+
 TEST(Coverage, TitleFacesCoverTheLettersOnceAndLeaveTheirCountersOpen) {
     generated_model::Model title = Read("qvn/qvn.txt");
     // The faces are domed: take the front cap by its depth, whatever the normals lean.

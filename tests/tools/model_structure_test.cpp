@@ -201,6 +201,42 @@ TEST(TitleModel, TurnsOnScreenBelowTheOverlayLettering) {
     }
 }
 
+int MaterialNamed(const generated_model::Model& m, const std::string& name) {
+    for (size_t i = 0; i < m.materials.size(); ++i)
+        if (m.materials[i].name == name)
+            return int(i);
+    return -1;
+}
+
+// The land around the walls reaches out to a ring of hills, short of the cloud box (its
+// faces 180 from the centre, drawn first, hide anything beyond), and seen from the eye's
+// height anywhere near the courtyard its crest stands above the level of the eye all round:
+// nothing below the horizon shows the sky.
+TEST(Level, StandsInLandWhoseHillsAreTheHorizon) {
+    generated_model::Model m = ReadModel("level/level.txt");
+    const int groundMaterial = MaterialNamed(m, "ground");
+    ASSERT_GE(groundMaterial, 0);
+    double reach = 0, lowest = 1e9;
+    for (Vec eye : {Vec{0, 2, 0}, Vec{0, 2, -30}, Vec{30, 2, 0}, Vec{25, 2, 25}}) {
+        std::vector<double> crest(90, -1e9); // 4-degree bins
+        ForEachVertex(m, [&](Vec p, const generated_model::Mesh& mesh) {
+            if (mesh.material != groundMaterial)
+                return;
+            reach = std::max(reach, std::hypot(p.x, p.z));
+            lowest = std::min(lowest, p.y);
+            Vec d = Sub(p, eye);
+            double run = std::hypot(d.x, d.z);
+            int bin = int(std::floor((std::atan2(d.z, d.x) + M_PI) / (2 * M_PI) * 90)) % 90;
+            crest[size_t(bin)] = std::max(crest[size_t(bin)], std::atan2(d.y, run));
+        });
+        double low = *std::min_element(crest.begin(), crest.end());
+        EXPECT_GT(low * 180 / M_PI, 0.5) << "from " << eye.x << ", " << eye.z;
+    }
+    EXPECT_GT(reach, 150);
+    EXPECT_LT(reach, 175);
+    EXPECT_EQ(lowest, 0); // no lower than the courtyard's floor
+}
+
 TEST(Level, IsTheLitCourtyardWithItsSpecialMaterials) {
     generated_model::Model m = ReadModel("level/level.txt");
     bool additive = false, sphere = false, png = false, jpeg = false;
@@ -217,7 +253,12 @@ TEST(Level, IsTheLitCourtyardWithItsSpecialMaterials) {
     Vec lo{1e9, 1e9, 1e9}, hi{-1e9, -1e9, -1e9};
     int floorNearLight = 0, rim = 0;
     double nearestToStart = 1e9;
-    ForEachVertex(m, [&](Vec p, const generated_model::Mesh&) {
+    // The courtyard: everything but the land around it.
+    const int groundMaterial = MaterialNamed(m, "ground");
+    ASSERT_GE(groundMaterial, 0);
+    ForEachVertex(m, [&](Vec p, const generated_model::Mesh& mesh) {
+        if (mesh.material == groundMaterial)
+            return;
         lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
         hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
         double r = std::hypot(p.x, p.z);

@@ -64,16 +64,21 @@ bool WriteLevel(const std::string& dir) {
     bronze.specular = {0.6, 0.5, 0.4, 1};
     bronze.shininess = 32;
     level.mat.bronze = m.AddMaterial(bronze);
+    MaterialDef ground = Stone("ground", "ground.jpg");
+    ground.ambient = {0.36, 0.36, 0.4, 1};
+    ground.specular = {0.03, 0.03, 0.03, 1};
+    level.mat.ground = m.AddMaterial(ground);
     level.mat.inlay = m.AddMaterial(Glow("_*inlay", "inlay.png"));
     level.mat.embers = m.AddMaterial(Glow("_*embers", "embers.png"));
 
     // Opaque parts first; additive ones last, so they add onto what lies beneath them.
     for (int mat : {level.mat.paving, level.mat.brick, level.mat.ashlar, level.mat.marble,
                     level.mat.wood, level.mat.foliage, level.mat.banner, level.mat.bronze,
-                    level.mat.inlay, level.mat.embers}) {
+                    level.mat.ground, level.mat.inlay, level.mat.embers}) {
         level.Of(mat);
     }
     BuildFloor(level);
+    BuildGround(level);
     BuildWalls(level);
     BuildTerraces(level);
     BuildColonnades(level);
@@ -89,6 +94,7 @@ bool WriteLevel(const std::string& dir) {
            WriteImage(MarbleTexture(256), JoinPath(dir, "marble.png")) &&
            WriteImage(WoodTexture(256), JoinPath(dir, "wood.jpg")) &&
            WriteImage(FoliageTexture(256), JoinPath(dir, "foliage.jpg")) &&
+           WriteImage(GroundTexture(256), JoinPath(dir, "ground.jpg")) &&
            WriteImage(BannerTexture(128, 256), JoinPath(dir, "banner.png")) &&
            WriteImage(EnvironmentTexture(256, Metal::Bronze), JoinPath(dir, "bronze.png")) &&
            WriteImage(InlayTexture(256), JoinPath(dir, "inlay.png")) &&

@@ -7,7 +7,7 @@
 namespace assetgen {
 
 struct LevelMaterials {
-    int paving, kerb, brick, ashlar, marble, wood, foliage, banner, bronze, inlay, embers;
+    int paving, kerb, brick, ashlar, marble, wood, foliage, banner, bronze, inlay, embers, ground;
 };
 
 // World units per texture repeat for each material.
@@ -31,6 +31,8 @@ struct Level {
 // The courtyard floor: fine rings around the brazier (its light reaches only 1.5 units
 // across the floor and is computed per vertex), a one-unit grid elsewhere.
 void BuildFloor(Level& level);
+// The meadow outside the walls out to a ring of hills on the horizon.
+void BuildGround(Level& level);
 // Outer walls with their coping and the gate in the north wall.
 void BuildWalls(Level& level);
 // The north terrace with its stairs, the south dais and the two colonnades.

@@ -49,32 +49,35 @@ void Battlements(Mesh& mesh, bool alongX, double fixedLo, double fixedHi, double
     }
 }
 
+// The doors fill the gate in the middle of the wall's thickness, faced on both sides: from
+// the courtyard and from the land outside.
 void Door(Level& level) {
     Mesh& wood = level.Of(level.mat.wood);
     Mesh& bronze = level.Of(level.mat.bronze);
     const double z = 20.0;
-    const Vec3 n{0, 0, -1};
-    double y = kGateSill;
-    auto slab = [&](Mesh& mesh, double y0, double y1, double texel) {
-        mesh.Quad(PlanarCorner({-kGateHalf, y0, z}, n, texel),
-                  PlanarCorner({kGateHalf, y0, z}, n, texel),
-                  PlanarCorner({kGateHalf, y1, z}, n, texel),
-                  PlanarCorner({-kGateHalf, y1, z}, n, texel));
-    };
-    for (const auto& band : kBands) {
-        slab(wood, y, band[0], Texel::kWood);
-        slab(bronze, band[0], band[1], Texel::kWood);
-        y = band[1];
-    }
-    slab(wood, y, kGateSpring, Texel::kWood);
     Contour arch;
     const int arcSteps = 18;
     for (int i = 0; i <= arcSteps; ++i) {
         double a = kPi * i / arcSteps;
         arch.push_back({kGateHalf * std::cos(a), kGateSpring + kGateHalf * std::sin(a)});
     }
-    Frame frame;
-    Cap(wood, frame, arch, {}, z, n, Texel::kWood);
+    for (const Vec3 n : {Vec3{0, 0, -1}, Vec3{0, 0, 1}}) {
+        double y = kGateSill;
+        auto slab = [&](Mesh& mesh, double y0, double y1, double texel) {
+            mesh.Quad(PlanarCorner({-kGateHalf, y0, z}, n, texel),
+                      PlanarCorner({kGateHalf, y0, z}, n, texel),
+                      PlanarCorner({kGateHalf, y1, z}, n, texel),
+                      PlanarCorner({-kGateHalf, y1, z}, n, texel));
+        };
+        for (const auto& band : kBands) {
+            slab(wood, y, band[0], Texel::kWood);
+            slab(bronze, band[0], band[1], Texel::kWood);
+            y = band[1];
+        }
+        slab(wood, y, kGateSpring, Texel::kWood);
+        Frame frame;
+        Cap(wood, frame, arch, {}, z, n, Texel::kWood);
+    }
 }
 
 } // namespace

@@ -27,6 +27,8 @@ Image SkyFace(int size, int face);
 Image CloudFace(int size, int face);
 
 Image FoliageTexture(int size);
+// Rough meadow grass and earth for the land around the walls.
+Image GroundTexture(int size);
 Image BannerTexture(int width, int height);
 
 // Billboard images on black.

@@ -54,14 +54,34 @@ Color SkyColor(Vec3 d) {
     return c;
 }
 
-double Stars(Vec3 d, double s, double t, int face, int size) {
-    int px = int((s + 1) * 0.5 * size), py = int((t + 1) * 0.5 * size);
-    double h = HashUnit(px, py, face, 101);
+// The cloud box turns about the x axis, so a cloud keeps the x component of its direction
+// while it drifts: the clouds keep to a band across the sky through the zenith, and the
+// stars keep out of it, so no star ever shines through a cloud.
+const double kCloudBand = 0.42;    // clouds where |x| is below this, fading out by 0.5
+const double kStarlessBand = 0.56; // no stars where |x| is below this
+
+double Stars(Vec3 d, int x, int y, int face) {
+    double h = HashUnit(x, y, face, 101);
     if (h < 0.9965) {
         return 0;
     }
-    double e = normalize(d).y;
-    return smoothstep(0.25, 0.6, e) * (0.3 + 0.7 * HashUnit(px, py, face, 102));
+    d = normalize(d);
+    double clear = smoothstep(kStarlessBand, kStarlessBand + 0.06, std::fabs(d.x));
+    return clear * smoothstep(0.25, 0.6, d.y) * (0.3 + 0.7 * HashUnit(x, y, face, 102));
+}
+
+// The texel's position on its face: the first and last texels lie on the face's edges, where
+// the box models' texture coordinates put them, so neighbouring faces share their rims.
+double FaceCoordinate(int i, int size) {
+    return 2.0 * i / (size - 1) - 1;
+}
+
+double CloudDensity(Vec3 d) {
+    // Noise over the sphere of directions, not the cube's faces: no creases at the edges.
+    d = normalize(d);
+    double n = Fbm3(d.x * 3.2 + 5, d.y * 3.2, d.z * 3.2, 6, 211);
+    double band = 1 - smoothstep(kCloudBand - 0.1, kCloudBand + 0.08, std::fabs(d.x));
+    return smoothstep(0.46, 0.7, n) * band;
 }
 
 } // namespace
@@ -70,10 +90,9 @@ Image SkyFace(int size, int face) {
     Image img(size, size);
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
-            double s = (x + 0.5) / size * 2 - 1, t = (y + 0.5) / size * 2 - 1;
-            Vec3 d = FaceDirection(face, s, t);
+            Vec3 d = FaceDirection(face, FaceCoordinate(x, size), FaceCoordinate(y, size));
             Color c = SkyColor(d);
-            double star = Stars(d, s, t, face, size);
+            double star = Stars(d, x, y, face);
             img.at(x, y) = c + Color{star, star, star * 1.1};
         }
     }
@@ -84,11 +103,10 @@ Image CloudFace(int size, int face) {
     Image img(size, size);
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
-            double s = (x + 0.5) / size * 2 - 1, t = (y + 0.5) / size * 2 - 1;
-            Vec3 d = FaceDirection(face, s, t);
-            double n = Fbm3(d.x * 2.2 + 5, d.y * 2.2, d.z * 2.2, 6, 211);
-            double density = smoothstep(0.48, 0.72, n);
-            double lit = Fbm3(d.x * 5, d.y * 5, d.z * 5, 3, 223);
+            Vec3 d =
+                normalize(FaceDirection(face, FaceCoordinate(x, size), FaceCoordinate(y, size)));
+            double density = CloudDensity(d);
+            double lit = Fbm3(d.x * 7, d.y * 7, d.z * 7, 3, 223);
             Color c = mix(Rgb8(70, 56, 78), Rgb8(150, 112, 110), lit);
             img.at(x, y) = c * density;
         }
