@@ -456,6 +456,55 @@ def test_title_reads_whole_at_640x480_through_a_whole_turn(h):
         h.check_equal(q.wait_exit(), 0, "exit code")
 
 
+def enter_scene(h, q, escape, back_buffer=(800, 600)):
+    """Waits for the title screen, then presses Enter until its overlays are gone."""
+    def title_shown():
+        try:
+            shot = read_png(q.screenshot("title-wait"))
+        except harness.Failure:
+            return False
+        pixels = opaque_overlay_pixels(shot, escape, 0, 128, back_buffer)
+        return sum(close(shot.at(x, y), p, 16) for (x, y), p in pixels.items()) > \
+            0.9 * len(pixels)
+    h.wait_until(title_shown, 60, "the title screen")
+    for _ in range(10):
+        q.hold("Return", 0.25)
+        time.sleep(0.5)
+        if not title_shown():
+            return
+    h.fail("Enter did not leave the title screen")
+
+
+def test_outside_the_walls_the_land_reaches_the_horizon(h):
+    """Backing out through the south wall: below the horizon there is land, not sky."""
+    with h.program() as q:
+        q.config(width=800, height=600, showfps=0)
+        q.start()
+        q.wait_window()
+        q.focus()
+        enter_scene(h, q, read_bmp(q.workdir / "data" / "textures" / "escape.bmp"))
+        # However fast the frames come, four seconds of S carry the camera past the wall
+        # (21 units) and well short of the hills (124).
+        q.hold("s", 4.0)
+        time.sleep(1.5)
+        width, height, pixels = read_rgb(q.screenshot("outside-south"))
+        # The camera looks level, so the horizon is the middle row: the lower quarter is
+        # land, grass and the wall's foot, never the sky's blues and purples.
+        skyish = total = 0
+        for y in range(height * 3 // 4, height, 3):
+            for x in range(0, width, 3):
+                i = (y * width + x) * 3
+                r, g, b = pixels[i], pixels[i + 1], pixels[i + 2]
+                total += 1
+                skyish += 1 if b > max(r, g) + 6 else 0
+        h.check(skyish < total * 0.02, "%d of %d samples below the horizon look like sky"
+                % (skyish, total))
+        lit = sum(1 for i in range(0, len(pixels), 3 * 97) if max(pixels[i:i + 3]) > 12)
+        h.check(lit > len(pixels) // (3 * 97) * 0.9, "the view is not black")
+        q.close_window()
+        h.check_equal(q.wait_exit(), 0, "exit code")
+
+
 def test_missing_image_fails_start_up(h):
     cases = [
         ("view the entry.bmp", [b"ENG - billboard created.\n"],
@@ -490,4 +539,5 @@ def test_missing_image_fails_start_up(h):
 
 
 harness.main(test_scenes_from_title_to_quit, test_title_reads_whole_at_640x480_through_a_whole_turn,
+             test_outside_the_walls_the_land_reaches_the_horizon,
              test_missing_image_fails_start_up)
