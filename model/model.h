@@ -4,6 +4,9 @@
 
 #include <d3d8.h>
 
+class ModelTextureLoader;
+struct ModelReadTrace;
+
 struct ModelVertex {
     float x, y, z;
     float nx, ny, nz;
@@ -34,6 +37,10 @@ class Model {
 
     // 1 when the whole file was read and every named texture loaded, 0 otherwise.
     int Load(IDirect3DDevice8* device, const char* path, float scale);
+    // Load with the texture loader given, following the steps in `trace` when there is one:
+    // for tools that explain why a file does not load.
+    int Load(IDirect3DDevice8* device, const char* path, float scale, ModelTextureLoader& textures,
+             ModelReadTrace* trace);
     // Splits a path into two buffers of MAX_PATH characters; 1, or 0 on a missing argument.
     int GetPathAndFile(const char* path, char* directory, char* file);
     int LoadModel(IDirect3DDevice8* device, const char* fileName, float scale);
@@ -50,5 +57,5 @@ class Model {
     // LoadModel with the file and the names inside it resolved against `directory` ("" for the
     // current directory), so that loading changes nothing process-wide.
     int LoadModelFrom(IDirect3DDevice8* device, const char* directory, const char* fileName,
-                      float scale);
+                      float scale, ModelTextureLoader& textures, ModelReadTrace* trace);
 };

@@ -17,6 +17,13 @@ constexpr size_t kMaxModelFileBytes = size_t(256) << 20;
 } // namespace
 
 int Model::Load(IDirect3DDevice8* device, const char* path, float scale) {
+    return Load(device, path, scale, DefaultModelTextureLoader(), nullptr);
+}
+
+int Model::Load(IDirect3DDevice8* device, const char* path, float scale,
+                ModelTextureLoader& textures, ModelReadTrace* trace) {
+    if (trace)
+        *trace = {kStepOpen, -1, -1, 0, 0, 0, 0, 0};
     char directory[MAX_PATH];
     char file[MAX_PATH];
     if (GetPathAndFile(path, directory, file) != 1) {
@@ -29,7 +36,7 @@ int Model::Load(IDirect3DDevice8* device, const char* path, float scale) {
     // file in the root.
     const bool separated = std::strpbrk(path, "/\\") != nullptr;
     const char* base = !separated ? "" : (directory[0] ? directory : "\\");
-    return LoadModelFrom(device, base, file, scale);
+    return LoadModelFrom(device, base, file, scale, textures, trace);
 }
 
 int Model::GetPathAndFile(const char* path, char* directory, char* file) {
@@ -52,11 +59,11 @@ int Model::GetPathAndFile(const char* path, char* directory, char* file) {
 }
 
 int Model::LoadModel(IDirect3DDevice8* device, const char* fileName, float scale) {
-    return LoadModelFrom(device, "", fileName, scale);
+    return LoadModelFrom(device, "", fileName, scale, DefaultModelTextureLoader(), nullptr);
 }
 
 int Model::LoadModelFrom(IDirect3DDevice8* device, const char* directory, const char* fileName,
-                         float scale) {
+                         float scale, ModelTextureLoader& textures, ModelReadTrace* trace) {
     if (!fileName) {
         WriteLog("MDL - NULL file name passed to LoadModel \n");
         return 0;
@@ -69,6 +76,6 @@ int Model::LoadModelFrom(IDirect3DDevice8* device, const char* directory, const 
         WriteLog("MDL - LoadModel failed to open file\n");
         return 0;
     }
-    return ReadModelText(*this, text.data(), text.size(), device, directory, scale,
-                         DefaultModelTextureLoader());
+    return ReadModelText(*this, text.data(), text.size(), device, directory, scale, textures,
+                         trace);
 }

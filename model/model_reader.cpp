@@ -74,8 +74,27 @@ struct MeshWork {
     WorkList<ModelVertex> staging;
 };
 
+// Notes in the caller's trace, when there is one, the step about to run.
+void Mark(ModelReadTrace* trace, ModelReadStep step, MilkShapeSource& source, int item = -1) {
+    if (!trace)
+        return;
+    trace->step = step;
+    trace->item = item;
+    trace->stepOffset = source.Offset();
+}
+
+// Notes the mesh or material about to be read.
+void MarkBlock(ModelReadTrace* trace, int block, MilkShapeSource& source) {
+    if (!trace)
+        return;
+    trace->block = block;
+    trace->blockOffset = source.Offset();
+}
+
 // A count step: 0 (logged) unless it converted a count within [0, limit].
-int ReadCount(MilkShapeSource& source, int* count, int limit, const char* failure) {
+int ReadCount(MilkShapeSource& source, int* count, int limit, const char* failure,
+              ModelReadTrace* trace, ModelReadStep step) {
+    Mark(trace, step, source);
     if (source.Count(count) != 1 || *count < 0 || *count > limit) {
         WriteLog(failure);
         return 0;
@@ -84,10 +103,11 @@ int ReadCount(MilkShapeSource& source, int* count, int limit, const char* failur
 }
 
 int ReadMesh(Mesh& mesh, MilkShapeSource& source, IDirect3DDevice8* device, float scale,
-             MeshWork& work) {
+             MeshWork& work, ModelReadTrace* trace) {
     char name[kModelNameSize];
     int flags = 0;
     int materialIndex = 0;
+    Mark(trace, kStepMeshLine, source);
     if (source.MeshLine(name, &flags, &materialIndex) != 3) {
         WriteLog("MDL - LoadModel failed to read basic group data \n");
         return 0;
@@ -95,12 +115,16 @@ int ReadMesh(Mesh& mesh, MilkShapeSource& source, IDirect3DDevice8* device, floa
 
     int vertexCount = 0;
     if (!ReadCount(source, &vertexCount, kMaxListLength,
-                   "MDL - LoadModel failed to load in number of vertices\n"))
+                   "MDL - LoadModel failed to load in number of vertices\n", trace,
+                   kStepVertexCount))
         return 0;
+    if (trace)
+        trace->vertices += vertexCount;
     work.vertices.Clear();
     for (int i = 0; i < vertexCount; ++i) {
         float values[5];
         int bone = 0;
+        Mark(trace, kStepVertex, source, i);
         if (!work.vertices.Grow(vertexCount) || source.Vertex(&flags, values, &bone) != 7) {
             WriteLog("MDL - LoadModel failed to read in vertices\n");
             return 0;
@@ -111,11 +135,15 @@ int ReadMesh(Mesh& mesh, MilkShapeSource& source, IDirect3DDevice8* device, floa
 
     int normalCount = 0;
     if (!ReadCount(source, &normalCount, kMaxListLength,
-                   "MDL - LoadModel failed to read in number of normals\n"))
+                   "MDL - LoadModel failed to read in number of normals\n", trace,
+                   kStepNormalCount))
         return 0;
+    if (trace)
+        trace->normals += normalCount;
     work.normals.Clear();
     for (int i = 0; i < normalCount; ++i) {
         float values[3];
+        Mark(trace, kStepNormal, source, i);
         if (!work.normals.Grow(normalCount) || source.Normal(values) != 3) {
             WriteLog("MDL - LoadModel failed to read in normals\n");
             return 0;
@@ -125,13 +153,14 @@ int ReadMesh(Mesh& mesh, MilkShapeSource& source, IDirect3DDevice8* device, floa
 
     int faceCount = 0;
     if (!ReadCount(source, &faceCount, kMaxListLength,
-                   "MDL - LoadModel failed to read in number of faces\n"))
+                   "MDL - LoadModel failed to read in number of faces\n", trace, kStepFaceCount))
         return 0;
     work.faces.Clear();
     for (int i = 0; i < faceCount; ++i) {
         // A face line that fails, or names a vertex or normal its mesh does not have, ends the
         // load without a line of its own.
         int values[8];
+        Mark(trace, kStepFace, source, i);
         if (!work.faces.Grow(faceCount) || source.Face(values) != 8)
             return 0;
         SourceFace& face = work.faces.items[work.faces.length];
@@ -149,6 +178,7 @@ int ReadMesh(Mesh& mesh, MilkShapeSource& source, IDirect3DDevice8* device, floa
     mesh.materialIndex = materialIndex;
     mesh.triangleCount = faceCount;
 
+    Mark(trace, kStepVertexBuffer, source);
     const UINT length = UINT(faceCount) * kFaceBytes;
     IDirect3DVertexBuffer8* buffer = nullptr;
     if (FAILED(device->CreateVertexBuffer(length, D3DUSAGE_WRITEONLY, kModelVertexFormat,
@@ -208,9 +238,11 @@ int LoadTextureSlot(IDirect3DDevice8* device, const char* directory, const char*
 }
 
 int ReadMaterial(Material& material, MilkShapeSource& source, IDirect3DDevice8* device,
-                 const char* directory, ModelTextureLoader& textures, int* texturesFailed) {
+                 const char* directory, ModelTextureLoader& textures, int* texturesFailed,
+                 ModelReadTrace* trace) {
     char name[kModelNameSize];
     float values[18];
+    Mark(trace, kStepMaterialLine, source);
     if (source.MaterialLine(name, values) != 19) {
         WriteLog("MDL - LoadModel failed to read in material information\n");
         return 0;
@@ -228,6 +260,7 @@ int ReadMaterial(Material& material, MilkShapeSource& source, IDirect3DDevice8* 
     char line[kModelNameSize];
     char colourMap[kModelNameSize];
     char alphaMap[kModelNameSize];
+    Mark(trace, kStepColourMapLine, source);
     if (!source.Line(line)) {
         WriteLog("MDL - LoadModel failed to read in texture file info for tex 1\n");
         return 0;
@@ -238,13 +271,16 @@ int ReadMaterial(Material& material, MilkShapeSource& source, IDirect3DDevice8* 
     }
     // A file that ends before the second texture line is as broken as one whose line holds no
     // name.
+    Mark(trace, kStepAlphaMapLine, source);
     if (!source.Line(line) || !TextureName(line, alphaMap)) {
         WriteLog("MDL - LoadModel failed to read in texture file name info for tex 2\n");
         return 0;
     }
 
+    Mark(trace, kStepColourMapLoad, source);
     if (!LoadTextureSlot(device, directory, colourMap, textures, &material.texture))
         *texturesFailed = 1;
+    Mark(trace, kStepAlphaMapLoad, source);
     if (!LoadTextureSlot(device, directory, alphaMap, textures, &material.alphaTexture))
         *texturesFailed = 1;
     return 1;
@@ -273,20 +309,26 @@ int ComposeModelPath(const char* directory, const char* name, char* path) {
     return 1;
 }
 
-int ReadModel(Model& model, MilkShapeSource& source, IDirect3DDevice8* device,
-              const char* directory, float scale, ModelTextureLoader& textures) {
+namespace {
+
+int ReadSteps(Model& model, MilkShapeSource& source, IDirect3DDevice8* device,
+              const char* directory, float scale, ModelTextureLoader& textures,
+              ModelReadTrace* trace) {
+    Mark(trace, kStepHeader, source);
     if (source.Header() != 1) {
         WriteLog("MDL - File loaded by LoadModel was not of the correct file type \n");
         return 0;
     }
     int frameCount = 0;
     int currentFrame = 0;
+    Mark(trace, kStepFrames, source);
     if (source.Frames(&frameCount, &currentFrame) != 2) {
         WriteLog("MDL - LoadModel failed to load frame information of model \n");
         return 0;
     }
 
     int meshCount = 0;
+    Mark(trace, kStepMeshCount, source);
     if (source.Meshes(&meshCount) != 1 || meshCount < 0 || meshCount > kMaxMeshes) {
         WriteLog("MDL - LoadModel failed to load mesh count\n");
         return 0;
@@ -301,11 +343,15 @@ int ReadModel(Model& model, MilkShapeSource& source, IDirect3DDevice8* device,
     model.meshCount = meshCount;
 
     MeshWork work;
-    for (int i = 0; i < meshCount; ++i)
-        if (!ReadMesh(model.meshes[i], source, device, scale, work))
+    for (int i = 0; i < meshCount; ++i) {
+        MarkBlock(trace, i, source);
+        if (!ReadMesh(model.meshes[i], source, device, scale, work, trace))
             return 0;
+    }
 
     int materialCount = 0;
+    MarkBlock(trace, -1, source);
+    Mark(trace, kStepMaterialCount, source);
     if (source.Materials(&materialCount) != 1 || materialCount < 0 ||
         materialCount > kMaxMaterials) {
         WriteLog("MDL - LoadModel failed to read in material count\n");
@@ -321,14 +367,33 @@ int ReadModel(Model& model, MilkShapeSource& source, IDirect3DDevice8* device,
     model.materialCount = materialCount;
 
     int texturesFailed = 0;
-    for (int i = 0; i < materialCount; ++i)
-        if (!ReadMaterial(model.materials[i], source, device, directory, textures, &texturesFailed))
+    for (int i = 0; i < materialCount; ++i) {
+        MarkBlock(trace, i, source);
+        if (!ReadMaterial(model.materials[i], source, device, directory, textures, &texturesFailed,
+                          trace))
             return 0;
+    }
+    MarkBlock(trace, -1, source);
+    Mark(trace, kStepDone, source);
     return texturesFailed ? 0 : 1;
 }
 
+} // namespace
+
+int ReadModel(Model& model, MilkShapeSource& source, IDirect3DDevice8* device,
+              const char* directory, float scale, ModelTextureLoader& textures,
+              ModelReadTrace* trace) {
+    if (trace)
+        *trace = {kStepHeader, -1, -1, source.Offset(), source.Offset(), 0, 0, 0};
+    const int result = ReadSteps(model, source, device, directory, scale, textures, trace);
+    if (trace)
+        trace->endOffset = source.Offset();
+    return result;
+}
+
 int ReadModelText(Model& model, const char* text, size_t size, IDirect3DDevice8* device,
-                  const char* directory, float scale, ModelTextureLoader& textures) {
+                  const char* directory, float scale, ModelTextureLoader& textures,
+                  ModelReadTrace* trace) {
     MilkShapeText source(text, size);
-    return ReadModel(model, source, device, directory, scale, textures);
+    return ReadModel(model, source, device, directory, scale, textures, trace);
 }

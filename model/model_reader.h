@@ -7,6 +7,7 @@
 
 #include "model/milkshape_source.h"
 #include "model/model.h"
+#include "model/model_read_trace.h"
 
 // Loads the texture files a model names. The path is already resolved against the model's
 // directory; a negative result leaves the slot absent.
@@ -23,13 +24,15 @@ ModelTextureLoader& DefaultModelTextureLoader();
 // Reads the whole model from `source` into the empty `model`, creating its vertex buffers on
 // `device`. Texture names resolve against `directory` ("" for the current directory) unless
 // they are absolute. Returns 1 when everything was read and every named texture loaded, else 0,
-// with one log line for each failure that has one.
+// with one log line for each failure that has one. A `trace`, when given, follows the steps.
 int ReadModel(Model& model, MilkShapeSource& source, IDirect3DDevice8* device,
-              const char* directory, float scale, ModelTextureLoader& textures);
+              const char* directory, float scale, ModelTextureLoader& textures,
+              ModelReadTrace* trace = nullptr);
 
 // The same over a model file already in memory: the entry point for fuzzing.
 int ReadModelText(Model& model, const char* text, size_t size, IDirect3DDevice8* device,
-                  const char* directory, float scale, ModelTextureLoader& textures);
+                  const char* directory, float scale, ModelTextureLoader& textures,
+                  ModelReadTrace* trace = nullptr);
 
 // directory + '\\' + name into `path` (MAX_PATH characters), or the name alone when the
 // directory is empty or the name absolute. 0 when the result would not fit.
