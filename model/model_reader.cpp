@@ -11,12 +11,6 @@
 
 namespace {
 
-// Limits of what a model may declare. MilkShape itself stores at most 65535 groups and
-// materials; the lists of one mesh may be far longer in files from other tools, but a face
-// list of 2^24 already asks for a vertex buffer of 1.5 GiB.
-constexpr int kMaxMeshes = 65536;
-constexpr int kMaxMaterials = 65536;
-constexpr int kMaxListLength = 1 << 24;
 constexpr DWORD kModelVertexFormat = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
 constexpr UINT kFaceBytes = 3 * sizeof(ModelVertex);
 static_assert(sizeof(ModelVertex) == 32, "ModelVertex is the 0x112 layout");

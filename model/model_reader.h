@@ -9,6 +9,13 @@
 #include "model/model.h"
 #include "model/model_read_trace.h"
 
+// Limits of what a model may declare. MilkShape itself stores at most 65535 groups and
+// materials; the lists of one mesh may be far longer in files from other tools, but a face
+// list of 2^24 already asks for a vertex buffer of 1.5 GiB.
+constexpr int kMaxMeshes = 65536;
+constexpr int kMaxMaterials = 65536;
+constexpr int kMaxListLength = 1 << 24;
+
 // Loads the texture files a model names. The path is already resolved against the model's
 // directory; a negative result leaves the slot absent.
 class ModelTextureLoader {
