@@ -244,6 +244,9 @@ std::string Quote(const std::string& text) {
         case '\0':
             out += "\\0";
             break;
+        case '"':
+            out += "\\\"";
+            break;
         default:
             if (c < 0x20 || c >= 0x7F) {
                 char escape[8];

@@ -56,7 +56,8 @@ struct ModelCheck {
 // `slot` names the slot the model is meant for, or null to take it from the path.
 ModelCheck CheckModel(const std::string& path, const Slot* slot = nullptr);
 
-// The text quoted, with every character that does not show made visible as an escape.
+// The text in double quotes, with every character that does not show, and the double quote
+// itself, written as an escape (\t, \r, \", \xC2); a backslash stays as it is.
 std::string Quote(const std::string& text);
 
 } // namespace modelcheck
