@@ -8,14 +8,6 @@
 #include "model/model.h"
 #include "model/model_reader.h"
 
-namespace {
-
-// The largest model file read: far beyond any model drawn in real time, and small enough that a
-// file given by mistake (a disc image, a video) is refused before it is read.
-constexpr size_t kMaxModelFileBytes = size_t(256) << 20;
-
-} // namespace
-
 int Model::Load(IDirect3DDevice8* device, const char* path, float scale) {
     return Load(device, path, scale, DefaultModelTextureLoader(), nullptr);
 }

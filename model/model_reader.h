@@ -15,6 +15,9 @@
 constexpr int kMaxMeshes = 65536;
 constexpr int kMaxMaterials = 65536;
 constexpr int kMaxListLength = 1 << 24;
+// The largest model file read: far beyond any model drawn in real time, and small enough that a
+// file given by mistake (a disc image, a video) is refused before it is read.
+constexpr size_t kMaxModelFileBytes = size_t(256) << 20;
 
 // Loads the texture files a model names. The path is already resolved against the model's
 // directory; a negative result leaves the slot absent.

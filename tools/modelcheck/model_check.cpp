@@ -1,6 +1,7 @@
 #include "model_check.h"
 
 #include <d3d8.h>
+#include <platform_file.h>
 #include <platform_path.h>
 #include <sys/stat.h>
 
@@ -13,7 +14,7 @@
 #include "memory_device.h"
 #include "model/model.h"
 #include "model/model_reader.h"
-#include "model/model_text.h"
+#include "model/milkshape_text.h"
 #include "read_failure.h"
 
 namespace modelcheck {
@@ -25,16 +26,13 @@ bool Exists(const std::string& path) {
     return stat(path.c_str(), &info) == 0;
 }
 
+// The file's text as the loader reads it, or "" when it cannot be read.
 std::string ReadAll(const std::string& path) {
-    std::string text;
-    if (FILE* file = std::fopen(path.c_str(), "rb")) {
-        char buffer[65536];
-        size_t got;
-        while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-            text.append(buffer, got);
-        std::fclose(file);
-    }
-    return text;
+    platform::FileBytes bytes;
+    if (platform::ReadWholeFile(platform::ResolvePath(path.c_str()).c_str(), kMaxModelFileBytes,
+                                &bytes) != platform::FileStatus::kOk)
+        return "";
+    return std::string(bytes.data(), bytes.size());
 }
 
 // The program's log sent to a string for the life of the object.
@@ -147,7 +145,8 @@ class TextureProbe : public ModelTextureLoader {
     std::string MaterialName() const {
         if (trace.blockOffset < 0 || size_t(trace.blockOffset) > text.size())
             return "";
-        ModelText source(text.data() + trace.blockOffset, text.size() - size_t(trace.blockOffset));
+        MilkShapeText source(text.data() + trace.blockOffset,
+                             text.size() - size_t(trace.blockOffset));
         char name[kModelNameSize];
         float values[18];
         return source.MaterialLine(name, values) >= 1 ? name : "";
@@ -180,7 +179,7 @@ ModelCheck CheckModel(const std::string& path, const Slot* slot) {
         check.slotKnown = SlotOfPath(path, &check.slot);
     }
 
-    const std::string text = ReadAll(platform::ResolvePath(path.c_str()));
+    const std::string text = ReadAll(path);
     MemoryDevice device;
     Model model;
     ModelReadTrace trace = {};

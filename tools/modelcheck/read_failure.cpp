@@ -1,13 +1,13 @@
 #include "read_failure.h"
 
+#include <platform_file.h>
 #include <platform_path.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
 
 #include "model/model_reader.h"
-#include "model/model_text.h"
+#include "model/milkshape_text.h"
 
 namespace modelcheck {
 
@@ -55,7 +55,7 @@ MeshHead ReadMeshHead(const std::string& text, long offset) {
     MeshHead head;
     if (offset < 0 || size_t(offset) > text.size())
         return head;
-    ModelText source(text.data() + offset, text.size() - size_t(offset));
+    MilkShapeText source(text.data() + offset, text.size() - size_t(offset));
     char name[kModelNameSize];
     int flags = 0, material = 0, count = 0;
     if (source.MeshLine(name, &flags, &material) != 3)
@@ -86,7 +86,7 @@ MeshHead ReadMeshHead(const std::string& text, long offset) {
 std::string MaterialName(const std::string& text, long offset) {
     if (offset < 0 || size_t(offset) > text.size())
         return "";
-    ModelText source(text.data() + offset, text.size() - size_t(offset));
+    MilkShapeText source(text.data() + offset, text.size() - size_t(offset));
     char name[kModelNameSize];
     float values[18];
     return source.MaterialLine(name, values) >= 1 ? name : "";
@@ -129,8 +129,9 @@ class Describer {
         failure.found = Quote(text.substr(at, end - at));
     }
     // How many values the step converts when run again where it began.
-    ModelText Again() const {
-        return ModelText(text.data() + trace.stepOffset, text.size() - size_t(trace.stepOffset));
+    MilkShapeText Again() const {
+        return MilkShapeText(text.data() + trace.stepOffset,
+                             text.size() - size_t(trace.stepOffset));
     }
     void Count(const std::string& what, int limit, int valueWord);
     void NameLine(const char* what);
@@ -145,7 +146,7 @@ class Describer {
 
 void Describer::Count(const std::string& what, int limit, int valueWord) {
     failure.expected = what + ", from 0 to " + std::to_string(limit);
-    ModelText again = Again();
+    MilkShapeText again = Again();
     int value = 0;
     int converted = 0;
     switch (trace.step) {
@@ -203,7 +204,7 @@ void Describer::TextureLine(bool alpha) {
 void Describer::Face(const MeshHead& head) {
     failure.expected = "face " + Ordinal(trace.item, head.faces) + " of mesh " + Quoted(head.name) +
                        ": <flags> <3 vertex indices> <3 normal indices> <smoothing group>";
-    ModelText again = Again();
+    MilkShapeText again = Again();
     int values[8];
     if (again.Face(values) != 8) {
         AtEnd();
@@ -240,17 +241,32 @@ ReadFailure Describer::Describe(const std::string& path) {
     switch (trace.step) {
     case kStepOpen: {
         failure.expected = "a model file the program can open";
-        struct stat info;
-        const std::string host = platform::ResolvePath(path.c_str());
-        if (path.size() >= MAX_PATH)
+        platform::FileBytes bytes;
+        const platform::FileStatus status =
+            path.size() >= MAX_PATH
+                ? platform::FileStatus::kOk
+                : platform::ReadWholeFile(platform::ResolvePath(path.c_str()).c_str(),
+                                          kMaxModelFileBytes, &bytes);
+        switch (status) {
+        case platform::FileStatus::kOk:
             failure.found = "a path of " + std::to_string(path.size()) + " characters (at most " +
                             std::to_string(MAX_PATH - 1) + ")";
-        else if (stat(host.c_str(), &info) != 0)
-            failure.found = "no such file";
-        else if (S_ISDIR(info.st_mode))
-            failure.found = "a directory";
-        else
-            failure.found = "a file it cannot read";
+            break;
+        case platform::FileStatus::kOpenFailed:
+            failure.found = "no such file, or no permission to read it";
+            break;
+        case platform::FileStatus::kNotRegular:
+            failure.found = "not a regular file (a directory, FIFO, socket or device)";
+            break;
+        case platform::FileStatus::kTooLarge:
+            failure.found = "a file larger than the " + std::to_string(kMaxModelFileBytes >> 20) +
+                            " MiB the program reads";
+            break;
+        case platform::FileStatus::kReadFailed:
+        case platform::FileStatus::kOutOfMemory:
+            failure.found = "a file that could not be read";
+            break;
+        }
         break;
     }
     case kStepHeader:

@@ -134,7 +134,7 @@ TEST(CheckFailure, AFileThatCannotBeOpenedSaysWhy) {
         const char* found;
     } cases[] = {
         {scratch.path + "/none.txt", "no such file"},
-        {scratch.path + "/dir", "a directory"},
+        {scratch.path + "/dir", "not a regular file"},
         {scratch.path + "/" + std::string(300, 'a'), "a path of"},
     };
     for (const auto& c : cases) {
@@ -145,10 +145,9 @@ TEST(CheckFailure, AFileThatCannotBeOpenedSaysWhy) {
         EXPECT_EQ(check.failure.found.find(c.found), 0u) << check.failure.found;
         ASSERT_FALSE(check.logLines.empty());
         EXPECT_EQ(check.logLines.back(),
-                  check.failure.found == "a directory" || check.failure.found == "no such file"
-                      ? "MDL - LoadModel failed to open file"
-                      : "MDL - GetPathAndFile function failed when "
-                        "trying to load model");
+                  check.failure.found.find("a path") == 0
+                      ? "MDL - GetPathAndFile function failed when trying to load model"
+                      : "MDL - LoadModel failed to open file");
     }
 }
 
