@@ -248,24 +248,6 @@ std::string GenerateVertexShader(const FfpKey& key) {
 
 namespace {
 
-bool ReadsTexture(uint8_t op, const uint8_t* args) {
-    auto is = [](uint8_t arg) { return (arg & D3DTA_SELECTMASK) == D3DTA_TEXTURE; };
-    switch (op) {
-    case D3DTOP_SELECTARG1:
-        return is(args[1]);
-    case D3DTOP_SELECTARG2:
-        return is(args[2]);
-    case D3DTOP_BLENDTEXTUREALPHA:
-    case D3DTOP_BLENDTEXTUREALPHAPM:
-        return true;
-    case D3DTOP_MULTIPLYADD:
-    case D3DTOP_LERP:
-        return is(args[0]) || is(args[1]) || is(args[2]);
-    default:
-        return is(args[1]) || is(args[2]);
-    }
-}
-
 std::string Argument(uint8_t arg, int stage, bool alpha) {
     std::string base;
     switch (arg & D3DTA_SELECTMASK) {
@@ -390,18 +372,18 @@ std::string GenerateFragmentShader(const FfpKey& key) {
         const std::string n = Str(stage);
         const std::string target = st.resultTemp ? "temp" : "current";
         s += "    // stage " + n + "\n";
+        // A stage without a texture reads opaque white where it names the texture.
         if (st.hasTexture)
             s += "    vec4 tex" + n + " = texture(uSampler" + n + ", vTex" + n + ".xy);\n";
+        else
+            s += "    vec4 tex" + n + " = vec4(1.0);\n";
         s += "    vec3 color" + n + " = current.rgb;\n    float alpha" + n + " = current.a;\n";
-        if (st.hasTexture || !ReadsTexture(st.colorOp, st.colorArg)) {
-            s += "    a0 = " + Argument(st.colorArg[0], stage, false) + ";\n";
-            s += "    a1 = " + Argument(st.colorArg[1], stage, false) + ";\n";
-            s += "    a2 = " + Argument(st.colorArg[2], stage, false) + ";\n";
-            s += "    r = " + Operation(st.colorOp, stage) + ";\n";
-            s += "    color" + n + " = r.rgb;\n";
-        }
-        if (st.alphaOp != D3DTOP_DISABLE &&
-            (st.hasTexture || !ReadsTexture(st.alphaOp, st.alphaArg))) {
+        s += "    a0 = " + Argument(st.colorArg[0], stage, false) + ";\n";
+        s += "    a1 = " + Argument(st.colorArg[1], stage, false) + ";\n";
+        s += "    a2 = " + Argument(st.colorArg[2], stage, false) + ";\n";
+        s += "    r = " + Operation(st.colorOp, stage) + ";\n";
+        s += "    color" + n + " = r.rgb;\n";
+        if (st.alphaOp != D3DTOP_DISABLE) {
             s += "    a0 = " + Argument(st.alphaArg[0], stage, true) + ";\n";
             s += "    a1 = " + Argument(st.alphaArg[1], stage, true) + ";\n";
             s += "    a2 = " + Argument(st.alphaArg[2], stage, true) + ";\n";

@@ -22,6 +22,8 @@ TEST_F(DeviceTest, BlendFactorPairsTheSystemUses) {
         {"ONE/ZERO", D3DBLEND_ONE, D3DBLEND_ZERO, 0xFF204060, 0x00102030, 0xFF102030},
         {"DESTCOLOR/ZERO", D3DBLEND_DESTCOLOR, D3DBLEND_ZERO, 0xFF808080, 0xFF80FF00, 0xFF408000},
     };
+    // No texture is bound, so the default alpha argument (the texture) would read one.
+    device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
     device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
     for (const BlendCase& c : cases) {
         device_->Clear(0, nullptr, D3DCLEAR_TARGET, c.background, 1.0f, 0);
@@ -40,6 +42,7 @@ TEST_F(DeviceTest, BlendFactorPairsTheSystemUses) {
 
 TEST_F(DeviceTest, AlphaTestWithReferenceEightKeepsEightAndDropsSeven) {
     device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE); // the vertex's alpha
     device_->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
     device_->SetRenderState(D3DRS_ALPHAREF, 8);
     device_->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);

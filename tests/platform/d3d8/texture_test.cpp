@@ -164,19 +164,80 @@ TEST_F(TextureTest, StageOperationsAndArguments) {
     }
 }
 
-TEST_F(TextureTest, AStageReadingAnUnboundTexturePassesCurrentThrough) {
-    // Stage 0 with its defaults (MODULATE texture, current; alpha SELECTARG1 texture).
+// Direct3D 8: a stage that names the texture with none set reads opaque white (1, 1, 1, 1).
+TEST_F(TextureTest, AStageReadingAnUnboundTextureReadsOpaqueWhite) {
+    // Stage 0 with its defaults (MODULATE texture, current; alpha SELECTARG1 texture): the
+    // colour is the diffuse colour and the alpha is one, so blending by it keeps the colour.
     device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
     device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
     device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
     device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
     DrawRect(0, 0, 4, 4, 0x80FF8000);
-    EXPECT_LE(ColorDistance(Pixel(1, 1), 0xFF804000), 1) << std::hex << Pixel(1, 1);
+    EXPECT_LE(ColorDistance(Pixel(1, 1), 0xFFFF8000), 1) << std::hex << Pixel(1, 1);
     device_->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-    // A second stage that modulates by a missing texture changes nothing either.
+    // A second stage that modulates by a missing texture changes nothing.
     device_->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
     DrawRect(0, 0, 4, 4, 0xFF20C040);
     EXPECT_EQ(Pixel(1, 1), 0xFF20C040u);
+    device_->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+
+    // The texture in each argument position, with modifiers, on the colour and alpha sides.
+    struct Case {
+        const char* name;
+        DWORD op, arg0, arg1, arg2;
+        D3DCOLOR colour; // for diffuse 0x80402010 and texture factor 0
+        DWORD alpha;
+    };
+    const Case cases[] = {
+        {"select", D3DTOP_SELECTARG1, D3DTA_CURRENT, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0xFFFFFF, 0xFF},
+        {"complement", D3DTOP_SELECTARG1, D3DTA_CURRENT, D3DTA_TEXTURE | D3DTA_COMPLEMENT,
+         D3DTA_DIFFUSE, 0x000000, 0x00},
+        {"alpha replicated", D3DTOP_SELECTARG1, D3DTA_CURRENT, D3DTA_TEXTURE | D3DTA_ALPHAREPLICATE,
+         D3DTA_DIFFUSE, 0xFFFFFF, 0xFF},
+        {"second argument", D3DTOP_SUBTRACT, D3DTA_CURRENT, D3DTA_TFACTOR, D3DTA_TEXTURE, 0x000000,
+         0x00},
+        {"add to diffuse", D3DTOP_ADD, D3DTA_CURRENT, D3DTA_DIFFUSE, D3DTA_TEXTURE, 0xFFFFFF, 0xFF},
+        {"blend by texture alpha", D3DTOP_BLENDTEXTUREALPHA, D3DTA_CURRENT, D3DTA_DIFFUSE,
+         D3DTA_TFACTOR, 0x402010, 0x80},
+        {"premultiplied blend", D3DTOP_BLENDTEXTUREALPHAPM, D3DTA_CURRENT, D3DTA_DIFFUSE,
+         D3DTA_TFACTOR, 0x402010, 0x80},
+        {"lerp by texture", D3DTOP_LERP, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTA_TFACTOR, 0x402010,
+         0x80},
+        {"multiply-add", D3DTOP_MULTIPLYADD, D3DTA_TEXTURE | D3DTA_COMPLEMENT, D3DTA_DIFFUSE,
+         D3DTA_TEXTURE, 0x402010, 0x80},
+        {"unused third argument", D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_TFACTOR, D3DTA_DIFFUSE,
+         0x402010, 0x80},
+    };
+    device_->SetRenderState(D3DRS_TEXTUREFACTOR, 0x00000000);
+    auto setStage = [&](DWORD stage, DWORD colorOp, const DWORD colorArgs[3], DWORD alphaOp,
+                        const DWORD alphaArgs[3]) {
+        device_->SetTextureStageState(stage, D3DTSS_COLOROP, colorOp);
+        device_->SetTextureStageState(stage, D3DTSS_COLORARG0, colorArgs[0]);
+        device_->SetTextureStageState(stage, D3DTSS_COLORARG1, colorArgs[1]);
+        device_->SetTextureStageState(stage, D3DTSS_COLORARG2, colorArgs[2]);
+        device_->SetTextureStageState(stage, D3DTSS_ALPHAOP, alphaOp);
+        device_->SetTextureStageState(stage, D3DTSS_ALPHAARG0, alphaArgs[0]);
+        device_->SetTextureStageState(stage, D3DTSS_ALPHAARG1, alphaArgs[1]);
+        device_->SetTextureStageState(stage, D3DTSS_ALPHAARG2, alphaArgs[2]);
+    };
+    const DWORD diffuse[3] = {D3DTA_CURRENT, D3DTA_DIFFUSE, D3DTA_CURRENT};
+    const DWORD showAlpha[3] = {D3DTA_CURRENT, D3DTA_CURRENT | D3DTA_ALPHAREPLICATE, D3DTA_CURRENT};
+    for (const Case& c : cases) {
+        const DWORD args[3] = {c.arg0, c.arg1, c.arg2};
+        // Colour side: the stage's colour, one stage.
+        setStage(0, c.op, args, D3DTOP_SELECTARG1, diffuse);
+        device_->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+        DrawRect(0, 0, 4, 4, 0x80402010);
+        EXPECT_LE(ColorDistance(Pixel(1, 1), 0xFF000000u | c.colour), 2)
+            << c.name << " (colour): " << std::hex << Pixel(1, 1);
+        // Alpha side: the stage's alpha, shown by a second stage as grey.
+        setStage(0, D3DTOP_SELECTARG1, diffuse, c.op, args);
+        setStage(1, D3DTOP_SELECTARG1, showAlpha, D3DTOP_SELECTARG1, showAlpha);
+        DrawRect(0, 0, 4, 4, 0x80402010);
+        EXPECT_LE(ColorDistance(Pixel(1, 1), 0xFF000000u | c.alpha << 16 | c.alpha << 8 | c.alpha),
+                  2)
+            << c.name << " (alpha): " << std::hex << Pixel(1, 1);
+    }
 }
 
 TEST_F(TextureTest, CameraSpaceNormalGivesTheTextureCoordinates) {
