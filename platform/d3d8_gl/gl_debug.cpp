@@ -11,6 +11,7 @@ namespace d3d8 {
 namespace {
 
 unsigned errorCount = 0;
+unsigned programFailures = 0;
 
 #ifdef QUORVANE_GL_CHECKS
 void GLAPIENTRY OnDebugMessage(GLenum, GLenum type, GLuint, GLenum severity, GLsizei,
@@ -53,6 +54,18 @@ unsigned GlErrorCount() {
 
 void ResetGlErrorCount() {
     errorCount = 0;
+}
+
+void CountProgramFailure() {
+    ++programFailures;
+}
+
+unsigned ProgramFailureCount() {
+    return programFailures;
+}
+
+void ResetProgramFailureCount() {
+    programFailures = 0;
 }
 
 } // namespace d3d8

@@ -15,6 +15,12 @@ void CheckGlErrors(const char* where);
 unsigned GlErrorCount();
 void ResetGlErrorCount();
 
+// Generated programs that failed to compile or link, in every build: each is a fault of the
+// generator (the draw that needed it is refused), and tests assert the count stays 0.
+void CountProgramFailure();
+unsigned ProgramFailureCount();
+void ResetProgramFailureCount();
+
 } // namespace d3d8
 } // namespace platform
 

@@ -1,5 +1,6 @@
 #include "d3d8_gl/program_cache.h"
 
+#include "d3d8_gl/gl_debug.h"
 #include "d3d8_gl/shader_gen.h"
 
 #include <cstdio>
@@ -25,6 +26,7 @@ GLuint Compile(GLenum type, const std::string& source) {
         glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
         std::fprintf(stderr, "d3d8: generated shader does not compile: %s\n%s\n", log.data(),
                      source.c_str());
+        CountProgramFailure();
         glDeleteShader(shader);
         return 0;
     }
@@ -53,6 +55,7 @@ GLuint Link(const FfpKey& key) {
         char log[1024] = {};
         glGetProgramInfoLog(program, sizeof(log), nullptr, log);
         std::fprintf(stderr, "d3d8: generated program does not link: %s\n", log);
+        CountProgramFailure();
         glDeleteProgram(program);
         return 0;
     }

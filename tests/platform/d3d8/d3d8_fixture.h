@@ -1,4 +1,5 @@
-// The fixture of the device tests: one window and device per test, and no GL error allowed.
+// The fixture of the device tests: one window and device per test, no GL error allowed and no
+// generated program that fails to compile or link.
 #pragma once
 
 #include "support/test_device.h"
@@ -38,6 +39,7 @@ class DeviceTest : public ::testing::Test {
 
     void SetUp() override {
         platform::d3d8::ResetGlErrorCount();
+        platform::d3d8::ResetProgramFailureCount();
         ASSERT_TRUE(test_.Create(kWidth, kHeight)) << test_.error();
         device_ = test_.device();
         // A new depth buffer holds no defined values, as on Direct3D.
@@ -45,6 +47,8 @@ class DeviceTest : public ::testing::Test {
     }
     void TearDown() override {
         EXPECT_EQ(platform::d3d8::GlErrorCount(), 0u) << "GL reported errors";
+        EXPECT_EQ(platform::d3d8::ProgramFailureCount(), 0u)
+            << "a generated program failed to compile or link";
         test_.Release();
     }
 
