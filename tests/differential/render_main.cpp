@@ -1,0 +1,129 @@
+// The scene program: draws seeded scenes on a windowed Direct3D 8 device and writes what each
+// gave. Written against the Direct3D 8 API alone; built for Linux over the platform layer and
+// for Windows with mingw-w64, where it takes d3d8.dll's Direct3DCreate8 at run time.
+//
+//   qv_diff_render FIRST_SEED COUNT OUTPUT_FILE
+//
+// COUNT random scenes from FIRST_SEED on, then every directed scene.
+#include "results.h"
+#include "scene.h"
+#include "scene_draw.h"
+
+#include <windows.h>
+#include <d3d8.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+IDirect3D8* CreateDirect3D() {
+#ifdef _WIN32
+    HMODULE library = LoadLibraryA("d3d8.dll");
+    if (!library) {
+        std::fprintf(stderr, "qv_diff_render: cannot load d3d8.dll\n");
+        return nullptr;
+    }
+    typedef IDirect3D8*(WINAPI * CreateFunction)(UINT);
+    CreateFunction create = reinterpret_cast<CreateFunction>(
+        reinterpret_cast<void (*)()>(GetProcAddress(library, "Direct3DCreate8")));
+    if (!create) {
+        std::fprintf(stderr, "qv_diff_render: d3d8.dll has no Direct3DCreate8\n");
+        return nullptr;
+    }
+    return create(D3D_SDK_VERSION);
+#else
+    return Direct3DCreate8(D3D_SDK_VERSION);
+#endif
+}
+
+void PumpMessages() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&message);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: qv_diff_render FIRST_SEED COUNT OUTPUT_FILE\n");
+        return 2;
+    }
+    const uint64_t first = std::strtoull(argv[1], nullptr, 10);
+    const uint32_t count = static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10));
+
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = WindowProcedure;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = "QuorvaneDifferential";
+    RegisterClassA(&windowClass);
+    HWND window = CreateWindowExA(0, "QuorvaneDifferential", "differential", WS_POPUP, 0, 0,
+                                  differential::kWidth, differential::kHeight, nullptr, nullptr,
+                                  GetModuleHandleA(nullptr), nullptr);
+    if (!window) {
+        std::fprintf(stderr, "qv_diff_render: no window (is there a display?)\n");
+        return 1;
+    }
+    ShowWindow(window, SW_SHOW);
+    IDirect3D8* direct3D = CreateDirect3D();
+    if (!direct3D) {
+        std::fprintf(stderr, "qv_diff_render: Direct3DCreate8 failed\n");
+        return 1;
+    }
+    D3DPRESENT_PARAMETERS parameters = {};
+    parameters.BackBufferWidth = differential::kWidth;
+    parameters.BackBufferHeight = differential::kHeight;
+    parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
+    parameters.BackBufferCount = 1;
+    parameters.MultiSampleType = D3DMULTISAMPLE_NONE;
+    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    parameters.hDeviceWindow = window;
+    parameters.Windowed = TRUE;
+    parameters.EnableAutoDepthStencil = TRUE;
+    parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
+    parameters.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+    IDirect3DDevice8* device = nullptr;
+    HRESULT hr = direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
+                                        D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device);
+    if (FAILED(hr)) {
+        std::fprintf(stderr, "qv_diff_render: CreateDevice failed (0x%08lx)\n",
+                     static_cast<unsigned long>(hr));
+        return 1;
+    }
+    D3DCAPS8 caps = {};
+    device->GetDeviceCaps(&caps);
+    std::fprintf(stderr,
+                 "qv_diff_render: stages %lu, textures %lu, lights %lu, texture ops 0x%08lx\n",
+                 static_cast<unsigned long>(caps.MaxTextureBlendStages),
+                 static_cast<unsigned long>(caps.MaxSimultaneousTextures),
+                 static_cast<unsigned long>(caps.MaxActiveLights),
+                 static_cast<unsigned long>(caps.TextureOpCaps));
+
+    std::FILE* out = std::fopen(argv[3], "wb");
+    const uint32_t directed = static_cast<uint32_t>(differential::DirectedSceneCount());
+    if (!out || !differential::WriteHeader(out, count + directed)) {
+        std::fprintf(stderr, "qv_diff_render: cannot write %s\n", argv[3]);
+        return 1;
+    }
+    differential::SceneResult result;
+    for (uint32_t i = 0; i < count + directed; ++i) {
+        const uint64_t seed = i < count ? first + i : differential::kDirectedSeedBase + (i - count);
+        const differential::Scene scene = differential::GenerateScene(seed);
+        differential::DrawScene(device, scene, result);
+        if (!differential::WriteScene(out, seed, result)) {
+            std::fprintf(stderr, "qv_diff_render: cannot write %s\n", argv[3]);
+            return 1;
+        }
+        PumpMessages();
+    }
+    std::fclose(out);
+    device->Release();
+    direct3D->Release();
+    DestroyWindow(window);
+    return 0;
+}

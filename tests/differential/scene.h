@@ -1,0 +1,91 @@
+// One seeded random scene of the differential test: every state the scene program sets, the
+// textures it creates, the geometry it draws. The same seed gives the same scene on both builds
+// (no transcendental functions, no standard distributions).
+#pragma once
+
+#include <d3d8.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace differential {
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 64;
+constexpr int kStages = 8;
+constexpr int kLights = 8;
+
+// The render states a scene sets, every one of them in every scene.
+extern const D3DRENDERSTATETYPE kSceneRenderStates[];
+extern const int kSceneRenderStateCount;
+// The texture-stage states a scene sets on every stage.
+extern const D3DTEXTURESTAGESTATETYPE kSceneStageStates[];
+extern const int kSceneStageStateCount;
+
+struct TextureDesc {
+    D3DFORMAT format;
+    UINT width, height, levels;
+    int pattern; // 0 gradient, 1 checker, 2 bands
+    uint32_t colors[4];
+};
+
+struct ClearDesc {
+    DWORD flags;
+    D3DCOLOR color;
+    float z;
+    std::vector<D3DRECT> rects;
+};
+
+enum class DrawMethod { kUserPointer, kVertexBuffer, kIndexed16, kIndexed32 };
+
+struct DrawDesc {
+    D3DPRIMITIVETYPE type;
+    UINT primitives;
+    DrawMethod method;
+    std::vector<uint8_t> vertices; // in the scene's vertex format
+    UINT vertexCount;
+    std::vector<uint32_t> indices;
+};
+
+struct Scene {
+    uint64_t seed;
+    DWORD fvf;
+    UINT stride;
+    DWORD render[256];         // the value of each state in kSceneRenderStates
+    DWORD stage[kStages][32];  // the value of each state in kSceneStageStates
+    int stageTexture[kStages]; // index into textures, or -1
+    D3DMATRIX world, view, projection;
+    D3DMATRIX textureTransform[kStages];
+    D3DMATERIAL8 material;
+    D3DLIGHT8 lights[kLights];
+    bool lightEnabled[kLights];
+    D3DVIEWPORT8 viewport;
+    std::vector<TextureDesc> textures;
+    D3DCOLOR background;
+    std::vector<ClearDesc> clears; // after the viewport is set
+    std::vector<DrawDesc> draws;
+
+    bool transformed() const { return (fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW; }
+    int texCoordSets() const { return static_cast<int>((fvf & D3DFVF_TEXCOUNT_MASK) >> 8); }
+    // Stages before the first whose colour operation is DISABLE.
+    int activeStages() const;
+    bool lit() const { return !transformed() && render[D3DRS_LIGHTING] != FALSE; }
+    int enabledLights() const;
+    bool hasTexture(int stage) const { return stageTexture[stage] >= 0; }
+};
+
+// The scene of a seed: random below kDirectedSeedBase, a directed case from there on.
+Scene GenerateScene(uint64_t seed);
+
+constexpr uint64_t kDirectedSeedBase = 1ull << 32;
+int DirectedSceneCount();
+Scene DirectedScene(uint64_t seed);
+
+// A readable account of the scene's state, for the report of a disagreement.
+std::string DescribeScene(const Scene& scene);
+
+// Size in bytes of a vertex of the format.
+UINT VertexSize(DWORD fvf);
+
+} // namespace differential
