@@ -1,17 +1,40 @@
-// The comparer: reads what the two builds of the scene program wrote, gives per scene the share
-// of pixels that differ and by how much, and fails on any disagreement that the table of
-// adjudicated cases does not explain.
+// The comparer: reads what the two builds of the scene program wrote and gives, per scene, the
+// share of pixels that differ and by how much. A scene agrees when every call returned the
+// same and at most kMaxShare of its pixels differ by more than kTolerance in a channel (the
+// two rasterise the same triangles through different pixel-centre arithmetic, so an edge
+// pixel may go either way). A disagreement is explained only by a case of the adjudicated
+// table whose resolved scene then agrees; the comparer fails on any other.
 //
 //   qv_diff_compare OURS THEIRS [--verbose] [--dump DIR]
+//
+// With files of variants (qv_diff_render --variants) it also says, for each disagreeing scene,
+// which features it needs.
+#include "adjudicated.h"
 #include "results.h"
 #include "scene.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
+
+using differential::kHeight;
+using differential::kWidth;
+
+constexpr int kTolerance = 8;
+constexpr double kMaxShare = 0.5; // per cent
+
+struct Comparison {
+    bool callsAgree = true;
+    int differing = 0;
+    int worst = 0;
+    size_t worstAt = 0;
+    double share() const { return 100.0 * differing / (kWidth * kHeight); }
+    bool agrees() const { return callsAgree && share() <= kMaxShare; }
+};
 
 int ChannelDistance(uint32_t a, uint32_t b) {
     int worst = 0;
@@ -22,74 +45,190 @@ int ChannelDistance(uint32_t a, uint32_t b) {
     return worst;
 }
 
+Comparison Compare(const differential::SceneResult& a, const differential::SceneResult& b) {
+    Comparison c;
+    c.callsAgree = a.calls == b.calls && a.results == b.results;
+    for (size_t i = 0; i < a.pixels.size(); ++i) {
+        const int d = ChannelDistance(a.pixels[i], b.pixels[i]);
+        if (d > kTolerance)
+            ++c.differing;
+        if (d > c.worst) {
+            c.worst = d;
+            c.worstAt = i;
+        }
+    }
+    return c;
+}
+
+void PrintCalls(const differential::SceneResult& a, const differential::SceneResult& b) {
+    for (size_t i = 0; i < a.calls.size() || i < b.calls.size(); ++i) {
+        const uint32_t ca = i < a.calls.size() ? a.calls[i] : 0;
+        const uint32_t cb = i < b.calls.size() ? b.calls[i] : 0;
+        const int32_t ra = i < a.results.size() ? a.results[i] : 0;
+        const int32_t rb = i < b.results.size() ? b.results[i] : 0;
+        if (ca != cb || ra != rb) {
+            std::printf("  first differing call: ours %s #%u = 0x%08x, Wine %s #%u = 0x%08x\n",
+                        differential::CallName(ca >> 24), ca & 0xFFFFFF, static_cast<unsigned>(ra),
+                        differential::CallName(cb >> 24), cb & 0xFFFFFF, static_cast<unsigned>(rb));
+            return;
+        }
+    }
+}
+
+void PrintComparison(uint64_t seed, const char* verdict, const Comparison& c,
+                     const differential::SceneResult& a, const differential::SceneResult& b) {
+    std::printf("scene %llu: %s, %.2f%% of pixels differ, by up to %d%s\n",
+                static_cast<unsigned long long>(seed), verdict, c.share(), c.worst,
+                c.callsAgree ? "" : ", call results differ");
+    if (c.worst > 0)
+        std::printf("  worst at (%d, %d): ours %06x, Wine %06x\n",
+                    static_cast<int>(c.worstAt % kWidth), static_cast<int>(c.worstAt / kWidth),
+                    a.pixels[c.worstAt], b.pixels[c.worstAt]);
+    if (!c.callsAgree)
+        PrintCalls(a, b);
+}
+
+// Ours, Wine's and their difference side by side, each pixel four times over, as a PPM.
+void Dump(const std::string& dir, uint64_t seed, const differential::SceneResult& a,
+          const differential::SceneResult& b) {
+    const std::string path = dir + "/scene_" + std::to_string(seed) + ".ppm";
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return;
+    const int scale = 4, width = kWidth * 3 * scale, height = kHeight * scale;
+    std::fprintf(file, "P6\n%d %d\n255\n", width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int panel = x / (kWidth * scale);
+            const size_t i =
+                static_cast<size_t>(y / scale) * kWidth + (x % (kWidth * scale)) / scale;
+            uint32_t p = panel == 0 ? a.pixels[i] : b.pixels[i];
+            if (panel == 2) {
+                const int d = ChannelDistance(a.pixels[i], b.pixels[i]);
+                p = d > kTolerance ? 0xFF0000u | static_cast<uint32_t>(d) << 8
+                                   : (d ? 0x404040u : 0);
+            }
+            const unsigned char rgb[3] = {static_cast<unsigned char>(p >> 16),
+                                          static_cast<unsigned char>(p >> 8),
+                                          static_cast<unsigned char>(p)};
+            std::fwrite(rgb, 1, 3, file);
+        }
+    std::fclose(file);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: qv_diff_compare OURS THEIRS [--verbose]\n");
+        std::fprintf(stderr, "usage: qv_diff_compare OURS THEIRS [--verbose] [--dump DIR]\n");
         return 2;
     }
-    const bool verbose = argc > 3 && std::strcmp(argv[3], "--verbose") == 0;
-    differential::ResultReader ours, theirs;
+    bool verbose = false;
+    std::string dumpDir;
+    for (int i = 3; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--verbose") == 0)
+            verbose = true;
+        else if (std::strcmp(argv[i], "--dump") == 0 && i + 1 < argc)
+            dumpDir = argv[++i];
+    }
+    differential::ResultReader oursFile, theirsFile;
     std::string error;
-    if (!ours.Open(argv[1], &error) || !theirs.Open(argv[2], &error)) {
+    if (!oursFile.Open(argv[1], &error) || !theirsFile.Open(argv[2], &error)) {
         std::fprintf(stderr, "qv_diff_compare: %s\n", error.c_str());
         return 2;
     }
-    int scenes = 0, agreed = 0;
-    differential::SceneResult a, b;
-    uint64_t seedA = 0, seedB = 0;
-    while (ours.Next(&seedA, &a)) {
-        if (!theirs.Next(&seedB, &b) || seedA != seedB) {
+    std::vector<uint64_t> order;
+    std::map<uint64_t, differential::SceneResult> ours, theirs;
+    for (;;) {
+        uint64_t seedA = 0, seedB = 0;
+        differential::SceneResult a, b;
+        const bool moreA = oursFile.Next(&seedA, &a), moreB = theirsFile.Next(&seedB, &b);
+        if (!moreA && !moreB)
+            break;
+        if (moreA != moreB || seedA != seedB) {
             std::fprintf(stderr, "qv_diff_compare: the files hold different scenes\n");
             return 2;
         }
-        ++scenes;
-        int differing = 0, worst = 0;
-        size_t worstAt = 0;
-        for (size_t i = 0; i < a.pixels.size(); ++i) {
-            const int d = ChannelDistance(a.pixels[i], b.pixels[i]);
-            if (d > 8)
-                ++differing;
-            if (d > worst) {
-                worst = d;
-                worstAt = i;
-            }
-        }
-        bool callsAgree = a.calls == b.calls && a.results == b.results;
-        const double share = 100.0 * differing / a.pixels.size();
-        const bool agree = callsAgree && share <= 0.5;
-        agreed += agree ? 1 : 0;
-        if (!agree || verbose) {
-            std::printf("scene %llu: %s, %.2f%% of pixels differ, by up to %d%s\n",
-                        static_cast<unsigned long long>(seedA), agree ? "agree" : "DISAGREE", share,
-                        worst, callsAgree ? "" : ", call results differ");
-            if (worst > 0)
-                std::printf("  worst at (%d, %d): ours %06x, theirs %06x\n",
-                            static_cast<int>(worstAt % differential::kWidth),
-                            static_cast<int>(worstAt / differential::kWidth), a.pixels[worstAt],
-                            b.pixels[worstAt]);
-            if (!callsAgree) {
-                for (size_t i = 0; i < a.calls.size() || i < b.calls.size(); ++i) {
-                    const uint32_t ca = i < a.calls.size() ? a.calls[i] : 0;
-                    const uint32_t cb = i < b.calls.size() ? b.calls[i] : 0;
-                    const int32_t ra = i < a.results.size() ? a.results[i] : 0;
-                    const int32_t rb = i < b.results.size() ? b.results[i] : 0;
-                    if (ca != cb || ra != rb) {
-                        std::printf("  first differing call: ours %s #%u = 0x%08x, theirs %s #%u = "
-                                    "0x%08x\n",
-                                    differential::CallName(ca >> 24), ca & 0xFFFFFF,
-                                    static_cast<unsigned>(ra), differential::CallName(cb >> 24),
-                                    cb & 0xFFFFFF, static_cast<unsigned>(rb));
-                        break;
-                    }
-                }
-            }
-            if (!agree)
-                std::printf(
-                    "%s", differential::DescribeScene(differential::GenerateScene(seedA)).c_str());
-        }
+        order.push_back(seedA);
+        ours[seedA] = std::move(a);
+        theirs[seedA] = std::move(b);
     }
-    std::printf("%d scenes, %d agree, %d disagree\n", scenes, agreed, scenes - agreed);
-    return scenes > 0 && agreed == scenes ? 0 : 1;
+    if (order.size() != oursFile.count()) {
+        std::fprintf(stderr, "qv_diff_compare: %s is cut short\n", argv[1]);
+        return 2;
+    }
+
+    int scenes = 0, agreed = 0, unexplained = 0;
+    std::vector<int> explainedBy(differential::kAdjudicatedCaseCount, 0);
+    std::map<uint64_t, std::vector<bool>> variants; // base seed -> agreement of each variant
+    for (uint64_t seed : order) {
+        if (seed & differential::kResolvedBit)
+            continue;
+        const differential::SceneResult& a = ours[seed];
+        const differential::SceneResult& b = theirs[seed];
+        const Comparison c = Compare(a, b);
+        const uint64_t base = seed & ((1ull << differential::kVariantShift) - 1);
+        const int variant = static_cast<int>(seed >> differential::kVariantShift);
+        if (variant != 0 || variants.count(base)) {
+            std::vector<bool>& v = variants[base];
+            v.resize(2 * differential::kFeatures + 1);
+            v[variant] = c.agrees();
+            if (variant != 0)
+                continue;
+        }
+        ++scenes;
+        if (c.agrees()) {
+            ++agreed;
+            if (verbose)
+                PrintComparison(seed, "agree", c, a, b);
+            continue;
+        }
+        const differential::Scene scene = differential::GenerateScene(seed);
+        const differential::AdjudicatedCase* adjudicated = differential::FindAdjudicatedCase(scene);
+        if (adjudicated) {
+            const uint64_t resolved = seed | differential::kResolvedBit;
+            const Comparison r = Compare(ours[resolved], theirs[resolved]);
+            if (ours.count(resolved) && r.agrees()) {
+                ++explainedBy[adjudicated - differential::kAdjudicatedCases];
+                if (verbose)
+                    PrintComparison(seed, adjudicated->name, c, a, b);
+                continue;
+            }
+            PrintComparison(seed, "DISAGREE (resolved too)", r, ours[resolved], theirs[resolved]);
+        }
+        ++unexplained;
+        PrintComparison(seed, "DISAGREE", c, a, b);
+        std::printf("%s", differential::DescribeScene(scene).c_str());
+        if (!dumpDir.empty())
+            Dump(dumpDir, seed, a, b);
+    }
+    for (const auto& entry : variants) {
+        const std::vector<bool>& v = entry.second;
+        if (v[0])
+            continue;
+        std::string cures, needs;
+        for (int feature = 1; feature <= differential::kFeatures; ++feature) {
+            if (v[feature])
+                cures +=
+                    std::string(cures.empty() ? "" : ", ") + differential::FeatureName(feature);
+            if (!v[differential::kFeatures + feature])
+                needs +=
+                    std::string(needs.empty() ? "" : ", ") + differential::FeatureName(feature);
+        }
+        std::printf("scene %llu agrees without: %s\n  disagrees with only: %s\n",
+                    static_cast<unsigned long long>(entry.first),
+                    cures.empty() ? "-" : cures.c_str(), needs.empty() ? "-" : needs.c_str());
+    }
+
+    int explained = 0;
+    for (int i = 0; i < differential::kAdjudicatedCaseCount; ++i) {
+        explained += explainedBy[i];
+        if (explainedBy[i])
+            std::printf("adjudicated, %d scenes: %s (verdict: %s)\n", explainedBy[i],
+                        differential::kAdjudicatedCases[i].name,
+                        differential::kAdjudicatedCases[i].verdict);
+    }
+    std::printf("%d scenes: %d agree, %d adjudicated, %d disagree unexplained\n", scenes, agreed,
+                explained, unexplained);
+    return scenes > 0 && unexplained == 0 ? 0 : 1;
 }

@@ -3,8 +3,11 @@
 // for Windows with mingw-w64, where it takes d3d8.dll's Direct3DCreate8 at run time.
 //
 //   qv_diff_render FIRST_SEED COUNT OUTPUT_FILE
+//   qv_diff_render --variants OUTPUT_FILE SEED...
 //
-// COUNT random scenes from FIRST_SEED on, then every directed scene.
+// COUNT random scenes from FIRST_SEED on, then every directed scene; or each SEED's scene with
+// every variant of it (see VariantScene).
+#include "adjudicated.h"
 #include "results.h"
 #include "scene.h"
 #include "scene_draw.h"
@@ -14,6 +17,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -50,12 +55,27 @@ void PumpMessages() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: qv_diff_render FIRST_SEED COUNT OUTPUT_FILE\n");
+    std::vector<uint64_t> seeds;
+    const char* output = nullptr;
+    if (argc >= 4 && std::strcmp(argv[1], "--variants") == 0) {
+        output = argv[2];
+        for (int i = 3; i < argc; ++i)
+            for (int variant = 0; variant <= 2 * differential::kFeatures; ++variant)
+                seeds.push_back(std::strtoull(argv[i], nullptr, 10) |
+                                static_cast<uint64_t>(variant) << differential::kVariantShift);
+    } else if (argc == 4) {
+        const uint64_t first = std::strtoull(argv[1], nullptr, 10);
+        const uint64_t count = std::strtoull(argv[2], nullptr, 10);
+        for (uint64_t i = 0; i < count; ++i)
+            seeds.push_back(first + i);
+        for (int i = 0; i < differential::DirectedSceneCount(); ++i)
+            seeds.push_back(differential::kDirectedSeedBase + i);
+        output = argv[3];
+    } else {
+        std::fprintf(stderr, "usage: qv_diff_render FIRST_SEED COUNT OUTPUT_FILE\n"
+                             "       qv_diff_render --variants OUTPUT_FILE SEED...\n");
         return 2;
     }
-    const uint64_t first = std::strtoull(argv[1], nullptr, 10);
-    const uint32_t count = static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10));
 
     WNDCLASSA windowClass = {};
     windowClass.lpfnWndProc = WindowProcedure;
@@ -104,19 +124,25 @@ int main(int argc, char** argv) {
                  static_cast<unsigned long>(caps.MaxActiveLights),
                  static_cast<unsigned long>(caps.TextureOpCaps));
 
-    std::FILE* out = std::fopen(argv[3], "wb");
-    const uint32_t directed = static_cast<uint32_t>(differential::DirectedSceneCount());
-    if (!out || !differential::WriteHeader(out, count + directed)) {
-        std::fprintf(stderr, "qv_diff_render: cannot write %s\n", argv[3]);
+    // A scene with an adjudicated case in it is followed by its resolved form.
+    std::vector<uint64_t> all;
+    for (uint64_t seed : seeds) {
+        all.push_back(seed);
+        if (differential::FindAdjudicatedCase(differential::GenerateScene(seed)))
+            all.push_back(seed | differential::kResolvedBit);
+    }
+    seeds.swap(all);
+    std::FILE* out = std::fopen(output, "wb");
+    if (!out || !differential::WriteHeader(out, static_cast<uint32_t>(seeds.size()))) {
+        std::fprintf(stderr, "qv_diff_render: cannot write %s\n", output);
         return 1;
     }
     differential::SceneResult result;
-    for (uint32_t i = 0; i < count + directed; ++i) {
-        const uint64_t seed = i < count ? first + i : differential::kDirectedSeedBase + (i - count);
+    for (uint64_t seed : seeds) {
         const differential::Scene scene = differential::GenerateScene(seed);
         differential::DrawScene(device, scene, result);
         if (!differential::WriteScene(out, seed, result)) {
-            std::fprintf(stderr, "qv_diff_render: cannot write %s\n", argv[3]);
+            std::fprintf(stderr, "qv_diff_render: cannot write %s\n", output);
             return 1;
         }
         PumpMessages();

@@ -82,6 +82,15 @@ constexpr uint64_t kDirectedSeedBase = 1ull << 32;
 int DirectedSceneCount();
 Scene DirectedScene(uint64_t seed);
 
+// Variants for narrowing a disagreement down: the seed's bits from kVariantShift on pick one.
+// Variant k in 1..kFeatures takes feature k out, kFeatures + k takes all others out.
+constexpr int kVariantShift = 48;
+// The seed's bit that asks for the scene with its adjudicated cases resolved.
+constexpr uint64_t kResolvedBit = 1ull << 47;
+extern const int kFeatures;
+const char* FeatureName(int feature);
+Scene VariantScene(const Scene& base, int variant);
+
 // A readable account of the scene's state, for the report of a disagreement.
 std::string DescribeScene(const Scene& scene);
 

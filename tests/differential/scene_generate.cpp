@@ -5,6 +5,7 @@
 // operation, coordinate generation on pre-transformed vertices) are not generated.
 #include "scene.h"
 
+#include "adjudicated.h"
 #include "rng.h"
 
 #include <cmath>
@@ -424,6 +425,17 @@ void RandomLight(Rng& rng, D3DLIGHT8& light) {
 } // namespace
 
 Scene GenerateScene(uint64_t seed) {
+    if (seed & kResolvedBit) {
+        Scene s = ResolvedScene(GenerateScene(seed & ~kResolvedBit));
+        s.seed = seed;
+        return s;
+    }
+    const int variant = static_cast<int>(seed >> kVariantShift);
+    if (variant != 0) {
+        Scene s = VariantScene(GenerateScene(seed & ((1ull << kVariantShift) - 1)), variant);
+        s.seed = seed;
+        return s;
+    }
     if (seed >= kDirectedSeedBase)
         return DirectedScene(seed);
     Rng rng(seed * 0x2545F4914F6CDD1Dull + 1);
