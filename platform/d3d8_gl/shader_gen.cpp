@@ -383,7 +383,10 @@ std::string GenerateFragmentShader(const FfpKey& key) {
         s += "    a2 = " + Argument(st.colorArg[2], stage, false) + ";\n";
         s += "    r = " + Operation(st.colorOp, stage) + ";\n";
         s += "    color" + n + " = r.rgb;\n";
-        if (st.alphaOp != D3DTOP_DISABLE) {
+        // DOTPRODUCT3 as the colour operation puts its result in every channel, alpha too.
+        if (st.colorOp == D3DTOP_DOTPRODUCT3) {
+            s += "    alpha" + n + " = r.a;\n";
+        } else if (st.alphaOp != D3DTOP_DISABLE) {
             s += "    a0 = " + Argument(st.alphaArg[0], stage, true) + ";\n";
             s += "    a1 = " + Argument(st.alphaArg[1], stage, true) + ";\n";
             s += "    a2 = " + Argument(st.alphaArg[2], stage, true) + ";\n";

@@ -240,6 +240,31 @@ TEST_F(TextureTest, AStageReadingAnUnboundTextureReadsOpaqueWhite) {
     }
 }
 
+// Direct3D 8: DOTPRODUCT3 replicates its sum to every channel, alpha included, whatever the
+// stage's alpha operation.
+TEST_F(TextureTest, DotProductAsColourOperationAlsoGivesTheAlpha) {
+    const struct {
+        D3DCOLOR factor;
+        DWORD expected; // the dot product as a byte
+    } cases[] = {{0x00FFFFFF, 0xFF}, {0x00808080, 0x00}, {0x00C08080, 0x3F}};
+    for (const auto& c : cases) {
+        device_->SetRenderState(D3DRS_TEXTUREFACTOR, c.factor);
+        device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_DOTPRODUCT3);
+        device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
+        device_->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_TFACTOR);
+        device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+        device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE); // alpha 0 below
+        device_->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        device_->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_CURRENT | D3DTA_ALPHAREPLICATE);
+        device_->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+        device_->SetTextureStageState(1, D3DTSS_ALPHAARG1, D3DTA_CURRENT);
+        DrawRect(0, 0, 4, 4, 0x00404040);
+        const DWORD e = c.expected;
+        EXPECT_LE(ColorDistance(Pixel(1, 1), 0xFF000000u | e << 16 | e << 8 | e), 2)
+            << "factor " << std::hex << c.factor << ": " << Pixel(1, 1);
+    }
+}
+
 TEST_F(TextureTest, CameraSpaceNormalGivesTheTextureCoordinates) {
     // Texel (x, y) of an 8x8 texture has red x * 32 and blue y * 32.
     MakeTexture<uint32_t>(D3DFMT_X8R8G8B8, 8, 8,
