@@ -59,6 +59,24 @@ void BindWhiteTextures(Scene& s) {
     }
 }
 
+bool BlendsAlphaByFactor(const Scene& s) {
+    for (int stage = 0; stage < s.activeStages(); ++stage)
+        if (s.stage[stage][D3DTSS_ALPHAOP] == D3DTOP_BLENDFACTORALPHA)
+            return true;
+    return false;
+}
+
+// BLENDFACTORALPHA is LERP with the texture factor's alpha as its weight, by definition.
+void LerpByFactorAlpha(Scene& s) {
+    for (int stage = 0; stage < s.activeStages(); ++stage) {
+        DWORD* t = s.stage[stage];
+        if (t[D3DTSS_ALPHAOP] != D3DTOP_BLENDFACTORALPHA)
+            continue;
+        t[D3DTSS_ALPHAOP] = D3DTOP_LERP;
+        t[D3DTSS_ALPHAARG0] = D3DTA_TFACTOR;
+    }
+}
+
 } // namespace
 
 const AdjudicatedCase kAdjudicatedCases[] = {
@@ -68,6 +86,14 @@ const AdjudicatedCase kAdjudicatedCases[] = {
      "Direct3D 8 texture argument flags, D3DTA_TEXTURE: if no texture is set for a stage that "
      "uses this argument, the system defaults to a colour value of R 1.0, G 1.0, B 1.0, A 1.0",
      "ours", BindWhiteTextures},
+    {"BLENDFACTORALPHA as an alpha operation", BlendsAlphaByFactor,
+     "the stage's alpha is arg1 * factor alpha + arg2 * (1 - factor alpha), and a later stage "
+     "reading it replicated draws it as grey",
+     "the later stage draws the colour, not the replicated alpha (not grey)",
+     "Direct3D 8 D3DTEXTUREOP, D3DTOP_BLENDFACTORALPHA: SRGBA = Arg1 * Alpha + Arg2 * (1 - "
+     "Alpha) with the alpha of D3DRS_TEXTUREFACTOR; D3DTA_ALPHAREPLICATE copies the alpha to "
+     "every colour channel; the same stage written as LERP by the factor alpha agrees",
+     "ours", LerpByFactorAlpha},
 };
 
 const int kAdjudicatedCaseCount = sizeof(kAdjudicatedCases) / sizeof(kAdjudicatedCases[0]);

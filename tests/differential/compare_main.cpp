@@ -5,7 +5,11 @@
 // pixel may go either way). A disagreement is explained only by a case of the adjudicated
 // table whose resolved scene then agrees; the comparer fails on any other.
 //
-//   qv_diff_compare OURS THEIRS [--verbose] [--dump DIR]
+//   qv_diff_compare OURS THEIRS [--verbose] [--dump DIR] [--allow-unexplained N]
+//
+// --allow-unexplained N passes a run with at most N unexplained disagreements among the random
+// scenes (those still waiting for their adjudication); directed scenes, refused calls and a
+// scene our device draws differently the second time fail whatever N is.
 //
 // With files of variants (qv_diff_render --variants) it also says, for each disagreeing scene,
 // which features it needs.
@@ -14,6 +18,7 @@
 #include "scene.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -124,12 +129,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     bool verbose = false;
+    int allowed = 0;
     std::string dumpDir;
     for (int i = 3; i < argc; ++i) {
         if (std::strcmp(argv[i], "--verbose") == 0)
             verbose = true;
         else if (std::strcmp(argv[i], "--dump") == 0 && i + 1 < argc)
             dumpDir = argv[++i];
+        else if (std::strcmp(argv[i], "--allow-unexplained") == 0 && i + 1 < argc)
+            allowed = std::atoi(argv[++i]);
     }
     differential::ResultReader oursFile, theirsFile;
     std::string error;
@@ -161,15 +169,36 @@ int main(int argc, char** argv) {
     int scenes = 0, agreed = 0, unexplained = 0;
     std::vector<int> explainedBy(differential::kAdjudicatedCaseCount, 0);
     std::map<uint64_t, std::vector<bool>> variants; // base seed -> agreement of each variant
+    int oursUnsteady = 0, wineUnsteady = 0, hardFailures = 0;
+    bool hasVariants = false;
+    for (uint64_t seed : order)
+        hasVariants = hasVariants || (seed >> differential::kVariantShift) != 0;
     for (uint64_t seed : order) {
-        if (seed & differential::kResolvedBit)
+        if (seed & (differential::kResolvedBit | differential::kRepeatBit))
             continue;
-        const differential::SceneResult& a = ours[seed];
-        const differential::SceneResult& b = theirs[seed];
+        // The second drawing of each scene is the one compared; the first must equal it.
+        const uint64_t repeat = seed | differential::kRepeatBit;
+        if (!ours.count(repeat)) {
+            std::fprintf(stderr, "qv_diff_compare: scene %llu was drawn once only\n",
+                         static_cast<unsigned long long>(seed));
+            return 2;
+        }
+        if (ours[seed].pixels != ours[repeat].pixels ||
+            ours[seed].results != ours[repeat].results) {
+            ++oursUnsteady;
+            std::printf("scene %llu: DISAGREE, our device draws it differently the second time\n",
+                        static_cast<unsigned long long>(seed));
+            PrintComparison(seed, "first against second", Compare(ours[seed], ours[repeat]),
+                            ours[seed], ours[repeat]);
+        }
+        if (!Compare(theirs[seed], theirs[repeat]).agrees())
+            ++wineUnsteady;
+        const differential::SceneResult& a = ours[repeat];
+        const differential::SceneResult& b = theirs[repeat];
         const Comparison c = Compare(a, b);
         const uint64_t base = seed & ((1ull << differential::kVariantShift) - 1);
         const int variant = static_cast<int>(seed >> differential::kVariantShift);
-        if (variant != 0 || variants.count(base)) {
+        if (variant != 0 || hasVariants) {
             std::vector<bool>& v = variants[base];
             v.resize(2 * differential::kFeatures + 1);
             v[variant] = c.agrees();
@@ -186,7 +215,7 @@ int main(int argc, char** argv) {
         const differential::Scene scene = differential::GenerateScene(seed);
         const differential::AdjudicatedCase* adjudicated = differential::FindAdjudicatedCase(scene);
         if (adjudicated) {
-            const uint64_t resolved = seed | differential::kResolvedBit;
+            const uint64_t resolved = seed | differential::kResolvedBit | differential::kRepeatBit;
             const Comparison r = Compare(ours[resolved], theirs[resolved]);
             if (ours.count(resolved) && r.agrees()) {
                 ++explainedBy[adjudicated - differential::kAdjudicatedCases];
@@ -197,6 +226,8 @@ int main(int argc, char** argv) {
             PrintComparison(seed, "DISAGREE (resolved too)", r, ours[resolved], theirs[resolved]);
         }
         ++unexplained;
+        if (!c.callsAgree || seed >= differential::kDirectedSeedBase)
+            ++hardFailures;
         PrintComparison(seed, "DISAGREE", c, a, b);
         std::printf("%s", differential::DescribeScene(scene).c_str());
         if (!dumpDir.empty())
@@ -228,7 +259,16 @@ int main(int argc, char** argv) {
                         differential::kAdjudicatedCases[i].name,
                         differential::kAdjudicatedCases[i].verdict);
     }
-    std::printf("%d scenes: %d agree, %d adjudicated, %d disagree unexplained\n", scenes, agreed,
-                explained, unexplained);
-    return scenes > 0 && unexplained == 0 ? 0 : 1;
+    if (wineUnsteady)
+        std::printf("Wine drew %d scenes differently the first time than the second (not held "
+                    "against our device: a state set before a draw applies to it)\n",
+                    wineUnsteady);
+    std::printf("%d scenes: %d agree, %d adjudicated, %d disagree unexplained; our device drew %d "
+                "differently the second time\n",
+                scenes, agreed, explained, unexplained, oursUnsteady);
+    if (unexplained > 0 && allowed > 0)
+        std::printf("%d unexplained disagreements allowed in this run, %d of them refused calls or "
+                    "directed scenes\n",
+                    allowed, hardFailures);
+    return scenes > 0 && unexplained <= allowed && hardFailures == 0 && oursUnsteady == 0 ? 0 : 1;
 }

@@ -124,12 +124,17 @@ int main(int argc, char** argv) {
                  static_cast<unsigned long>(caps.MaxActiveLights),
                  static_cast<unsigned long>(caps.TextureOpCaps));
 
-    // A scene with an adjudicated case in it is followed by its resolved form.
+    // Each scene is drawn twice in a row (the comparer holds the second drawings against each
+    // other and each side's first against its second); a scene with an adjudicated case in it
+    // is followed by its resolved form, drawn twice too.
     std::vector<uint64_t> all;
     for (uint64_t seed : seeds) {
         all.push_back(seed);
-        if (differential::FindAdjudicatedCase(differential::GenerateScene(seed)))
+        all.push_back(seed | differential::kRepeatBit);
+        if (differential::FindAdjudicatedCase(differential::GenerateScene(seed))) {
             all.push_back(seed | differential::kResolvedBit);
+            all.push_back(seed | differential::kResolvedBit | differential::kRepeatBit);
+        }
     }
     seeds.swap(all);
     std::FILE* out = std::fopen(output, "wb");
@@ -137,6 +142,24 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "qv_diff_render: cannot write %s\n", output);
         return 1;
     }
+    // Every state the scenes set is first moved off its value and back, so that a device that
+    // skips setting a state to the value it already records still applies it once.
+    for (int i = 0; i < differential::kSceneRenderStateCount; ++i) {
+        const D3DRENDERSTATETYPE state = differential::kSceneRenderStates[i];
+        DWORD value = 0;
+        device->GetRenderState(state, &value);
+        device->SetRenderState(state, value + 1);
+        device->SetRenderState(state, value);
+    }
+    for (DWORD stage = 0; stage < static_cast<DWORD>(differential::kStages); ++stage)
+        for (int i = 0; i < differential::kSceneStageStateCount; ++i) {
+            const D3DTEXTURESTAGESTATETYPE type = differential::kSceneStageStates[i];
+            DWORD value = 0;
+            device->GetTextureStageState(stage, type, &value);
+            device->SetTextureStageState(stage, type, value + 1);
+            device->SetTextureStageState(stage, type, value);
+        }
+
     differential::SceneResult result;
     for (uint64_t seed : seeds) {
         const differential::Scene scene = differential::GenerateScene(seed);

@@ -87,6 +87,8 @@ Scene DirectedScene(uint64_t seed);
 constexpr int kVariantShift = 48;
 // The seed's bit that asks for the scene with its adjudicated cases resolved.
 constexpr uint64_t kResolvedBit = 1ull << 47;
+// The seed's bit that marks the second drawing of a scene drawn twice in a row.
+constexpr uint64_t kRepeatBit = 1ull << 46;
 extern const int kFeatures;
 const char* FeatureName(int feature);
 Scene VariantScene(const Scene& base, int variant);

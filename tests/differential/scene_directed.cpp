@@ -102,10 +102,56 @@ void ShowAlphaByBlending(Scene& s) {
     s.render[D3DRS_DESTBLEND] = D3DBLEND_INVSRCALPHA;
 }
 
+const DWORD kOperations[] = {
+    D3DTOP_SELECTARG1,
+    D3DTOP_SELECTARG2,
+    D3DTOP_MODULATE,
+    D3DTOP_MODULATE2X,
+    D3DTOP_MODULATE4X,
+    D3DTOP_ADD,
+    D3DTOP_ADDSIGNED,
+    D3DTOP_ADDSIGNED2X,
+    D3DTOP_SUBTRACT,
+    D3DTOP_ADDSMOOTH,
+    D3DTOP_BLENDDIFFUSEALPHA,
+    D3DTOP_BLENDTEXTUREALPHA,
+    D3DTOP_BLENDFACTORALPHA,
+    D3DTOP_BLENDTEXTUREALPHAPM,
+    D3DTOP_BLENDCURRENTALPHA,
+    D3DTOP_MODULATEALPHA_ADDCOLOR,
+    D3DTOP_MODULATECOLOR_ADDALPHA,
+    D3DTOP_MODULATEINVALPHA_ADDCOLOR,
+    D3DTOP_MODULATEINVCOLOR_ADDALPHA,
+    D3DTOP_DOTPRODUCT3,
+    D3DTOP_MULTIPLYADD,
+    D3DTOP_LERP,
+};
+const int kOperationCount = sizeof(kOperations) / sizeof(kOperations[0]);
+const int kFixedCases = 3;
+
+// A quad whose corners differ in diffuse and specular colour (alpha included), with a
+// gradient texture on stage 0.
+void Gradients(Scene& s) {
+    const D3DCOLOR diffuse[4] = {0x20FF8040, 0xE040C0FF, 0x8080FF20, 0x40102030};
+    const D3DCOLOR specular[4] = {0xC0204080, 0x40FFFF00, 0x10C08060, 0xF0305070};
+    DrawDesc& d = s.draws[0];
+    for (UINT v = 0; v < 4; ++v) {
+        QuadVertex* vertex = reinterpret_cast<QuadVertex*>(d.vertices.data() + v * s.stride);
+        vertex->diffuse = diffuse[v];
+        vertex->specular = specular[v];
+    }
+    TextureDesc t = {D3DFMT_A8R8G8B8, 16, 16, 1, 0, {0x10F02080, 0xF020F040, 0x8080FFFF, 0}};
+    s.textures.push_back(t);
+    s.stageTexture[0] = 0;
+    s.stage[0][D3DTSS_MAGFILTER] = D3DTEXF_LINEAR;
+    s.stage[0][D3DTSS_MINFILTER] = D3DTEXF_LINEAR;
+    s.render[D3DRS_TEXTUREFACTOR] = 0x9060A0C0;
+}
+
 } // namespace
 
 int DirectedSceneCount() {
-    return 3;
+    return kFixedCases + 2 * kOperationCount;
 }
 
 Scene DirectedScene(uint64_t seed) {
@@ -124,7 +170,7 @@ Scene DirectedScene(uint64_t seed) {
         t0[D3DTSS_COLORARG1] = D3DTA_DIFFUSE | D3DTA_COMPLEMENT;
         t0[D3DTSS_COLORARG2] = D3DTA_TEXTURE | D3DTA_COMPLEMENT;
         break;
-    default: // a vertex without a specular colour read as an argument, lighting off
+    case 2: // a vertex without a specular colour read as an argument, lighting off
         s.fvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
         {
             // Drop the specular colour from the quad's vertices.
@@ -140,6 +186,30 @@ Scene DirectedScene(uint64_t seed) {
         }
         t0[D3DTSS_COLORARG1] = D3DTA_SPECULAR;
         break;
+    default: { // each operation on the colour side, then on the alpha side
+        const int op = (index - kFixedCases) / 2;
+        // The four operations that add a colour are colour operations only: their second
+        // case takes replicated alpha instead.
+        const bool colorOnly = kOperations[op] >= D3DTOP_MODULATEALPHA_ADDCOLOR &&
+                               kOperations[op] <= D3DTOP_MODULATEINVCOLOR_ADDALPHA;
+        const bool second = (index - kFixedCases) % 2 == 1;
+        const bool alpha = second && !colorOnly;
+        Gradients(s);
+        const DWORD type = alpha ? D3DTSS_ALPHAOP : D3DTSS_COLOROP;
+        t0[type] = kOperations[op];
+        t0[type + 1] = second && colorOnly ? D3DTA_TEXTURE | D3DTA_ALPHAREPLICATE : D3DTA_TEXTURE;
+        t0[type + 2] = D3DTA_DIFFUSE;
+        t0[alpha ? D3DTSS_ALPHAARG0 : D3DTSS_COLORARG0] = D3DTA_SPECULAR;
+        if (alpha) {
+            // A second stage shows the alpha as grey.
+            DWORD* t1 = s.stage[1];
+            t1[D3DTSS_COLOROP] = D3DTOP_SELECTARG1;
+            t1[D3DTSS_COLORARG1] = D3DTA_CURRENT | D3DTA_ALPHAREPLICATE;
+            t1[D3DTSS_ALPHAOP] = D3DTOP_SELECTARG1;
+            t1[D3DTSS_ALPHAARG1] = D3DTA_CURRENT;
+        }
+        break;
+    }
     }
     return s;
 }

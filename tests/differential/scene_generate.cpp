@@ -425,6 +425,11 @@ void RandomLight(Rng& rng, D3DLIGHT8& light) {
 } // namespace
 
 Scene GenerateScene(uint64_t seed) {
+    if (seed & kRepeatBit) {
+        Scene s = GenerateScene(seed & ~kRepeatBit);
+        s.seed = seed;
+        return s;
+    }
     if (seed & kResolvedBit) {
         Scene s = ResolvedScene(GenerateScene(seed & ~kResolvedBit));
         s.seed = seed;

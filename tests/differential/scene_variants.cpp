@@ -32,7 +32,41 @@ const char* const kFeatureNames[] = {
     "clears",
     "draws past the first",
     "ambient and emissive",
+    "stage 0 colour",
+    "stage 1 colour",
+    "stage 2 colour",
+    "stage 3 colour",
+    "stage 4 colour",
+    "stage 5 colour",
+    "stage 6 colour",
+    "stage 7 colour",
+    "stage 0 alpha",
+    "stage 1 alpha",
+    "stage 2 alpha",
+    "stage 3 alpha",
+    "stage 4 alpha",
+    "stage 5 alpha",
+    "stage 6 alpha",
+    "stage 7 alpha",
+    "dot products",
+    "temporary arguments",
+    "specular arguments",
+    "alpha replication",
+    "complements",
+    "texture factor arguments",
 };
+
+// Rewrites every argument of every stage.
+template <typename Rewrite> void EachArgument(Scene& s, Rewrite rewrite) {
+    for (int stage = 0; stage < kStages; ++stage)
+        for (D3DTEXTURESTAGESTATETYPE type : {D3DTSS_COLORARG0, D3DTSS_COLORARG1, D3DTSS_COLORARG2,
+                                              D3DTSS_ALPHAARG0, D3DTSS_ALPHAARG1, D3DTSS_ALPHAARG2})
+            s.stage[stage][type] = rewrite(s.stage[stage][type]);
+}
+
+DWORD Select(DWORD arg, DWORD from, DWORD to) {
+    return (arg & D3DTA_SELECTMASK) == from ? (arg & ~D3DTA_SELECTMASK) | to : arg;
+}
 
 void TakeOut(Scene& s, int feature) {
     DWORD* r = s.render;
@@ -142,7 +176,54 @@ void TakeOut(Scene& s, int feature) {
     case 24:
         s.draws.resize(1);
         break;
-    default:
+    case 26:
+    case 27:
+    case 28:
+    case 29:
+    case 30:
+    case 31:
+    case 32:
+    case 33:
+        if (s.stage[feature - 26][D3DTSS_COLOROP] != D3DTOP_DISABLE) {
+            s.stage[feature - 26][D3DTSS_COLOROP] = D3DTOP_SELECTARG1;
+            s.stage[feature - 26][D3DTSS_COLORARG1] = D3DTA_CURRENT;
+        }
+        break;
+    case 34:
+    case 35:
+    case 36:
+    case 37:
+    case 38:
+    case 39:
+    case 40:
+    case 41:
+        if (s.stage[feature - 34][D3DTSS_ALPHAOP] != D3DTOP_DISABLE) {
+            s.stage[feature - 34][D3DTSS_ALPHAOP] = D3DTOP_SELECTARG1;
+            s.stage[feature - 34][D3DTSS_ALPHAARG1] = D3DTA_CURRENT;
+        }
+        break;
+    case 42:
+        for (int stage = 0; stage < kStages; ++stage)
+            for (D3DTEXTURESTAGESTATETYPE type : {D3DTSS_COLOROP, D3DTSS_ALPHAOP})
+                if (s.stage[stage][type] == D3DTOP_DOTPRODUCT3)
+                    s.stage[stage][type] = D3DTOP_MODULATE;
+        break;
+    case 43:
+        EachArgument(s, [](DWORD a) { return Select(a, D3DTA_TEMP, D3DTA_CURRENT); });
+        break;
+    case 44:
+        EachArgument(s, [](DWORD a) { return Select(a, D3DTA_SPECULAR, D3DTA_DIFFUSE); });
+        break;
+    case 45:
+        EachArgument(s, [](DWORD a) { return a & ~static_cast<DWORD>(D3DTA_ALPHAREPLICATE); });
+        break;
+    case 46:
+        EachArgument(s, [](DWORD a) { return a & ~static_cast<DWORD>(D3DTA_COMPLEMENT); });
+        break;
+    case 47:
+        EachArgument(s, [](DWORD a) { return Select(a, D3DTA_TFACTOR, D3DTA_DIFFUSE); });
+        break;
+    case 25:
         r[D3DRS_AMBIENT] = 0;
         s.material.Emissive = D3DCOLORVALUE{0.0f, 0.0f, 0.0f, 0.0f};
         s.material.Ambient = D3DCOLORVALUE{0.0f, 0.0f, 0.0f, 0.0f};
