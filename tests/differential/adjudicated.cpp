@@ -96,6 +96,18 @@ const AdjudicatedCase kAdjudicatedCases[] = {
      "ours", LerpByFactorAlpha},
 };
 
+const AdjudicatedCase kWineLostDrawCase = {
+    "Wine draws nothing where the two differ",
+    nullptr,
+    "the primitives, shaded as the states say",
+    "the cleared target only, though every draw returned D3D_OK; the same scene drawn after "
+    "other scenes in the same process is drawn, so its result depends on what came before",
+    "Direct3D 8 DrawPrimitive, DrawIndexedPrimitive, DrawPrimitiveUP: D3D_OK means the "
+    "primitives are rendered with the current states; no state of a scene depends on earlier "
+    "scenes once it is set",
+    "ours",
+    nullptr};
+
 const int kAdjudicatedCaseCount = sizeof(kAdjudicatedCases) / sizeof(kAdjudicatedCases[0]);
 
 const AdjudicatedCase* FindAdjudicatedCase(const Scene& scene) {

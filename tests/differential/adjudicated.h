@@ -21,6 +21,11 @@ struct AdjudicatedCase {
 extern const AdjudicatedCase kAdjudicatedCases[];
 extern const int kAdjudicatedCaseCount;
 
+// One case is decided on what was drawn rather than on the state: Wine leaves the cleared
+// target wherever the two differ (the comparer computes the clears), while its draws return
+// D3D_OK. Its resolve is unused.
+extern const AdjudicatedCase kWineLostDrawCase;
+
 // The first case that applies to the scene, or null.
 const AdjudicatedCase* FindAdjudicatedCase(const Scene& scene);
 

@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -91,6 +92,43 @@ void PrintComparison(uint64_t seed, const char* verdict, const Comparison& c,
                     a.pixels[c.worstAt], b.pixels[c.worstAt]);
     if (!c.callsAgree)
         PrintCalls(a, b);
+}
+
+// The target as the scene's clears alone leave it: the background, then each clear (inside the
+// viewport, cut by its rectangles).
+std::vector<uint32_t> ClearedTarget(const differential::Scene& s) {
+    std::vector<uint32_t> target(kWidth * kHeight, s.background & 0xFFFFFFu);
+    const LONG vx1 = static_cast<LONG>(s.viewport.X), vy1 = static_cast<LONG>(s.viewport.Y);
+    const LONG vx2 = vx1 + static_cast<LONG>(s.viewport.Width);
+    const LONG vy2 = vy1 + static_cast<LONG>(s.viewport.Height);
+    for (const differential::ClearDesc& c : s.clears) {
+        if (!(c.flags & D3DCLEAR_TARGET))
+            continue;
+        std::vector<D3DRECT> rects = c.rects;
+        if (rects.empty())
+            rects.push_back(D3DRECT{vx1, vy1, vx2, vy2});
+        for (const D3DRECT& r : rects)
+            for (LONG y = std::max(r.y1, vy1); y < std::min(r.y2, vy2); ++y)
+                for (LONG x = std::max(r.x1, vx1); x < std::min(r.x2, vx2); ++x)
+                    target[y * kWidth + x] = c.color & 0xFFFFFFu;
+    }
+    return target;
+}
+
+// Whether Wine left the cleared target wherever the two differ (its draws are missing there).
+bool WineDrewNothingWhereTheyDiffer(const differential::Scene& s,
+                                    const differential::SceneResult& a,
+                                    const differential::SceneResult& b) {
+    const std::vector<uint32_t> cleared = ClearedTarget(s);
+    int differing = 0, cleared_there = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i) {
+        if (ChannelDistance(a.pixels[i], b.pixels[i]) <= kTolerance)
+            continue;
+        ++differing;
+        if (ChannelDistance(b.pixels[i], cleared[i]) <= 1)
+            ++cleared_there;
+    }
+    return differing > 0 && cleared_there == differing;
 }
 
 // Ours, Wine's and their difference side by side, each pixel four times over, as a PPM.
@@ -169,7 +207,7 @@ int main(int argc, char** argv) {
     int scenes = 0, agreed = 0, unexplained = 0;
     std::vector<int> explainedBy(differential::kAdjudicatedCaseCount, 0);
     std::map<uint64_t, std::vector<bool>> variants; // base seed -> agreement of each variant
-    int oursUnsteady = 0, wineUnsteady = 0, hardFailures = 0;
+    int oursUnsteady = 0, wineUnsteady = 0, hardFailures = 0, wineLostDraws = 0;
     bool hasVariants = false;
     for (uint64_t seed : order)
         hasVariants = hasVariants || (seed >> differential::kVariantShift) != 0;
@@ -225,6 +263,12 @@ int main(int argc, char** argv) {
             }
             PrintComparison(seed, "DISAGREE (resolved too)", r, ours[resolved], theirs[resolved]);
         }
+        if (c.callsAgree && WineDrewNothingWhereTheyDiffer(scene, a, b)) {
+            ++wineLostDraws;
+            if (verbose)
+                PrintComparison(seed, "Wine drew nothing where the two differ", c, a, b);
+            continue;
+        }
         ++unexplained;
         if (!c.callsAgree || seed >= differential::kDirectedSeedBase)
             ++hardFailures;
@@ -259,6 +303,9 @@ int main(int argc, char** argv) {
                         differential::kAdjudicatedCases[i].name,
                         differential::kAdjudicatedCases[i].verdict);
     }
+    if (wineLostDraws)
+        std::printf("adjudicated, %d scenes: %s (verdict: %s)\n", wineLostDraws,
+                    differential::kWineLostDrawCase.name, differential::kWineLostDrawCase.verdict);
     if (wineUnsteady)
         std::printf("Wine drew %d scenes differently the first time than the second (not held "
                     "against our device: a state set before a draw applies to it)\n",

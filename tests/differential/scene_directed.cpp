@@ -128,6 +128,77 @@ const DWORD kOperations[] = {
 };
 const int kOperationCount = sizeof(kOperations) / sizeof(kOperations[0]);
 const int kFixedCases = 3;
+const int kLitCases = 8;
+
+struct LitVertex {
+    float x, y, z;
+    float nx, ny, nz;
+    D3DCOLOR diffuse;
+    float u, v;
+};
+
+// A lit grid facing the camera, its normals tilted across it, under one light of `type`.
+Scene LitGrid(uint64_t seed, D3DLIGHTTYPE type, float power, bool localViewer) {
+    Scene s = PlainQuad(seed, 0xFFFFFFFF, 0xFFFFFFFF);
+    s.fvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+    s.stride = VertexSize(s.fvf);
+    s.render[D3DRS_LIGHTING] = TRUE;
+    s.render[D3DRS_SPECULARENABLE] = TRUE;
+    s.render[D3DRS_LOCALVIEWER] = localViewer ? TRUE : FALSE;
+    s.render[D3DRS_NORMALIZENORMALS] = TRUE;
+    s.render[D3DRS_COLORVERTEX] = FALSE;
+    s.render[D3DRS_AMBIENT] = 0xFF202020;
+    s.material.Diffuse = D3DCOLORVALUE{0.6f, 0.5f, 0.4f, 1.0f};
+    s.material.Ambient = D3DCOLORVALUE{0.3f, 0.3f, 0.3f, 1.0f};
+    s.material.Specular = D3DCOLORVALUE{0.8f, 0.8f, 0.9f, 1.0f};
+    s.material.Power = power;
+    D3DLIGHT8& l = s.lights[0];
+    std::memset(&l, 0, sizeof(l));
+    l.Type = type;
+    l.Diffuse = D3DCOLORVALUE{1.0f, 0.9f, 0.8f, 1.0f};
+    l.Specular = D3DCOLORVALUE{1.0f, 1.0f, 1.0f, 1.0f};
+    l.Ambient = D3DCOLORVALUE{0.1f, 0.1f, 0.1f, 1.0f};
+    l.Position = D3DVECTOR{0.5f, 0.4f, -1.5f};
+    l.Direction = D3DVECTOR{-0.3f, -0.25f, 0.92f};
+    l.Range = 10.0f;
+    l.Attenuation0 = 0.5f;
+    l.Attenuation1 = 0.2f;
+    l.Phi = 1.2f;
+    l.Theta = 0.5f;
+    l.Falloff = 1.0f;
+    s.lightEnabled[0] = true;
+    s.view._43 = 2.0f;
+    std::memset(&s.projection, 0, sizeof(s.projection));
+    s.projection._11 = s.projection._22 = 1.5f;
+    s.projection._33 = 10.0f / 9.5f;
+    s.projection._34 = 1.0f;
+    s.projection._43 = -0.5f * 10.0f / 9.5f;
+    DrawDesc& d = s.draws[0];
+    d.vertices.clear();
+    d.indices.clear();
+    const int n = 6;
+    std::vector<LitVertex> grid;
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i) {
+            const float x = -1.5f + 3.0f * i / n, y = 1.5f - 3.0f * j / n;
+            grid.push_back({x, y, 0.0f, 0.4f * x, 0.4f * y, -1.0f, 0xFFFFFFFF,
+                            static_cast<float>(i) / n, static_cast<float>(j) / n});
+        }
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(grid.data());
+    d.vertices.assign(bytes, bytes + grid.size() * sizeof(LitVertex));
+    d.vertexCount = static_cast<UINT>(grid.size());
+    d.type = D3DPT_TRIANGLELIST;
+    d.method = DrawMethod::kIndexed16;
+    d.primitives = 0;
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            const uint32_t a = j * (n + 1) + i, b = a + 1, c = a + n + 1, e = c + 1;
+            const uint32_t tri[6] = {a, b, c, b, e, c};
+            d.indices.insert(d.indices.end(), tri, tri + 6);
+            d.primitives += 2;
+        }
+    return s;
+}
 
 // A quad whose corners differ in diffuse and specular colour (alpha included), with a
 // gradient texture on stage 0.
@@ -151,7 +222,7 @@ void Gradients(Scene& s) {
 } // namespace
 
 int DirectedSceneCount() {
-    return kFixedCases + 2 * kOperationCount;
+    return kFixedCases + 2 * kOperationCount + kLitCases;
 }
 
 Scene DirectedScene(uint64_t seed) {
@@ -186,7 +257,28 @@ Scene DirectedScene(uint64_t seed) {
         }
         t0[D3DTSS_COLORARG1] = D3DTA_SPECULAR;
         break;
-    default: { // each operation on the colour side, then on the alpha side
+    default:
+        if (index >= kFixedCases + 2 * kOperationCount) {
+            // Lighting: each light type, specular power 0 and not, local and distant viewer.
+            const int lit = index - kFixedCases - 2 * kOperationCount;
+            static const D3DLIGHTTYPE kTypes[] = {D3DLIGHT_DIRECTIONAL, D3DLIGHT_DIRECTIONAL,
+                                                  D3DLIGHT_DIRECTIONAL, D3DLIGHT_DIRECTIONAL,
+                                                  D3DLIGHT_POINT,       D3DLIGHT_SPOT,
+                                                  D3DLIGHT_POINT,       D3DLIGHT_DIRECTIONAL};
+            s = LitGrid(seed, kTypes[lit], lit % 2 == 0 ? 0.0f : 12.0f, lit < 2 || lit >= 4);
+            if (lit >= 6) {
+                // With a texture, modulated, as a textured lit model draws.
+                TextureDesc t = {D3DFMT_X8R8G8B8, 8, 8, 1, 1, {0xFFC08040, 0xFF4080C0, 0, 0}};
+                s.textures.push_back(t);
+                s.stageTexture[0] = 0;
+                t0[D3DTSS_COLOROP] = D3DTOP_MODULATE;
+                t0[D3DTSS_COLORARG1] = D3DTA_TEXTURE;
+                t0[D3DTSS_COLORARG2] = D3DTA_DIFFUSE;
+            }
+            break;
+        }
+        [[fallthrough]];
+    case 3: { // each operation on the colour side, then on the alpha side
         const int op = (index - kFixedCases) / 2;
         // The four operations that add a colour are colour operations only: their second
         // case takes replicated alpha instead.
