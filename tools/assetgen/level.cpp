@@ -70,6 +70,15 @@ bool WriteLevel(const std::string& dir) {
     level.mat.ground = m.AddMaterial(ground);
     level.mat.inlay = m.AddMaterial(Glow("_*inlay", "inlay.png"));
     level.mat.embers = m.AddMaterial(Glow("_*embers", "embers.png"));
+    // The great brazier's fire shines by itself: its texture is its colour, unlit.
+    MaterialDef fire = Glow("_*fire", "fire.png");
+    fire.ambient = {0, 0, 0, 1};
+    fire.diffuse = {0, 0, 0, 1};
+    fire.emissive = {1, 1, 1, 1};
+    level.mat.fire = m.AddMaterial(fire);
+    fire.name = "_*firelight";
+    fire.colorMap = "firelight.png";
+    level.mat.firelight = m.AddMaterial(fire);
 
     // Opaque parts first; additive ones last, so they add onto what lies beneath them.
     for (int mat : {level.mat.paving, level.mat.brick, level.mat.ashlar, level.mat.marble,
@@ -83,6 +92,7 @@ bool WriteLevel(const std::string& dir) {
     BuildTerraces(level);
     BuildColonnades(level);
     BuildBrazier(level);
+    BuildGreatBrazier(level);
     BuildGarden(level);
     BuildBanners(level);
     BuildInlays(level);
@@ -98,7 +108,9 @@ bool WriteLevel(const std::string& dir) {
            WriteImage(BannerTexture(128, 256), JoinPath(dir, "banner.png")) &&
            WriteImage(EnvironmentTexture(256, Metal::Bronze), JoinPath(dir, "bronze.png")) &&
            WriteImage(InlayTexture(256), JoinPath(dir, "inlay.png")) &&
-           WriteImage(EmberTexture(128), JoinPath(dir, "embers.png"));
+           WriteImage(EmberTexture(128), JoinPath(dir, "embers.png")) &&
+           WriteImage(FireTexture(128), JoinPath(dir, "fire.png")) &&
+           WriteImage(FirelightTexture(128), JoinPath(dir, "firelight.png"));
 }
 
 } // namespace assetgen

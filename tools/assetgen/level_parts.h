@@ -7,7 +7,8 @@
 namespace assetgen {
 
 struct LevelMaterials {
-    int paving, kerb, brick, ashlar, marble, wood, foliage, banner, bronze, inlay, embers, ground;
+    int paving, kerb, brick, ashlar, marble, wood, foliage, banner, bronze, inlay, embers, ground,
+        fire, firelight;
 };
 
 // World units per texture repeat for each material.
@@ -40,6 +41,8 @@ void BuildTerraces(Level& level);
 void BuildColonnades(Level& level);
 // The stone brazier at the origin, its bronze bowl and the embers under the flame.
 void BuildBrazier(Level& level);
+// The great brazier burning on the north terrace, before the gate.
+void BuildGreatBrazier(Level& level);
 // Glowing strips and rings lifted just above the stone they light.
 void BuildInlays(Level& level);
 // Pilasters along the walls and cypresses in the corners.

@@ -21,6 +21,10 @@ Image EnvironmentTexture(int size, Metal metal);
 // Additive layers: black adds nothing.
 Image InlayTexture(int size);
 Image EmberTexture(int size);
+// The great brazier's tongues of flame on black, foot at the bottom, and its firelight: a
+// warm pool brightest at the image's centre, black at the rim of the inscribed circle.
+Image FireTexture(int size);
+Image FirelightTexture(int size);
 
 // Cube faces in the order +x, -x, +y, -y, +z, -z.
 Image SkyFace(int size, int face);

@@ -42,6 +42,43 @@ Image EmberTexture(int size) {
     return img;
 }
 
+Image FireTexture(int size) {
+    Image img(size, size);
+    const uint32_t seed = 103;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            double sx = (x + 0.5) / size * 2 - 1;
+            double h = 1 - (y + 0.5) / size; // 0 at the foot, 1 at the tip
+            double sway = 0.14 * (Fbm2(h * 3, 0.5, 8, 3, seed) - 0.5) * h * 2;
+            double body = h < 0.25 ? std::sqrt(std::max(0.0, 1 - std::pow((0.25 - h) / 0.25, 2)))
+                                   : std::pow(std::max(0.0, (1.0 - h) / 0.75), 0.8);
+            double radius = 0.75 * body;
+            double d = radius > 0 ? std::fabs(sx - sway) / radius : 2;
+            double tongue = Fbm2(sx * 3 + 8, h * 6, 16, 4, seed + 1);
+            double f = (1 - smoothstep(0.45, 1.0, d + 0.4 * (tongue - 0.5))) *
+                       smoothstep(0.0, 0.08, h) * (1 - smoothstep(0.85, 1.0, h));
+            double core = (1 - smoothstep(0.0, 0.6, d)) * (1 - smoothstep(0.15, 0.6, h));
+            Color c = mix(Rgb8(190, 40, 6), Rgb8(255, 150, 30), smoothstep(1.0, 0.35, d));
+            c = mix(c, Rgb8(255, 240, 190), core);
+            img.at(x, y) = c * f;
+        }
+    }
+    return img;
+}
+
+Image FirelightTexture(int size) {
+    Image img(size, size);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            double dx = (x + 0.5) / size * 2 - 1, dy = (y + 0.5) / size * 2 - 1;
+            double r = std::sqrt(dx * dx + dy * dy);
+            double f = r >= 1 ? 0 : std::pow(1 - r, 1.6);
+            img.at(x, y) = Rgb8(150, 80, 26) * f;
+        }
+    }
+    return img;
+}
+
 // The two billboards blend with their own colour as weight: per channel, result = s * s +
 // d * (1 - s) for a texel s over a destination d. Black leaves the destination as it was, and
 // a texel at least as bright as the destination only brightens it; anything in between
