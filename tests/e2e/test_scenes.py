@@ -296,6 +296,14 @@ def test_scenes_from_title_to_quit(h):
         h.check(len(set(top)) > 20 and top.count((0, 0, 128)) < len(top) // 2,
                 "a sky fills the top of the main scene")
         h.check(len(set(bottom)) > 20, "the level fills the bottom of the main scene")
+        # The great brazier stands where the entry view looks, on the terrace before the
+        # gate (0, 1.2, 15): its fire burns left of the middle, above the horizon.
+        fx, fy = scene.width / 800.0, scene.height / 600.0
+        fire = sum(1 for y in range(int(150 * fy), int(280 * fy))
+                   for x in range(int(250 * fx), int(360 * fx))
+                   if scene.at(x, y)[0] > 200 and 90 < scene.at(x, y)[1] < 235 and
+                   scene.at(x, y)[2] < scene.at(x, y)[1] * 0.75)
+        h.check(fire > 150, "the great brazier's fire is in the entry view (%d pixels)" % fire)
 
         # Back off to see the light and the billboards at the origin from the front.
         q.hold("s", 1.5)

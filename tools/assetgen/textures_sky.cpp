@@ -60,7 +60,13 @@ Color SkyColor(Vec3 d) {
 const double kCloudBand = 0.42;    // clouds where |x| is below this, fading out by 0.5
 const double kStarlessBand = 0.56; // no stars where |x| is below this
 
-double Stars(Vec3 d, int x, int y, int face) {
+double Stars(Vec3 d, int x, int y, int face, int size) {
+    // None on or next to a face's rim texels, which the neighbouring face repeats (and where
+    // the image's compression would smear a star across the seam).
+    const int rim = 4;
+    if (x < rim || y < rim || x >= size - rim || y >= size - rim) {
+        return 0;
+    }
     double h = HashUnit(x, y, face, 101);
     if (h < 0.9965) {
         return 0;
@@ -92,7 +98,7 @@ Image SkyFace(int size, int face) {
         for (int x = 0; x < size; ++x) {
             Vec3 d = FaceDirection(face, FaceCoordinate(x, size), FaceCoordinate(y, size));
             Color c = SkyColor(d);
-            double star = Stars(d, x, y, face);
+            double star = Stars(d, x, y, face, size);
             img.at(x, y) = c + Color{star, star, star * 1.1};
         }
     }
