@@ -2,6 +2,11 @@
 
 #include "base/log.h"
 
+// Not every set of Windows headers names the default refresh rate; its value is fixed.
+#ifndef D3DPRESENT_RATE_DEFAULT
+#define D3DPRESENT_RATE_DEFAULT 0x00000000
+#endif
+
 namespace {
 
 struct FormatProbe {

@@ -4,6 +4,8 @@
 
 #include "d3dx/image.h"
 
+#include <windows.h>
+
 #include <d3d8types.h>
 
 namespace d3dx {

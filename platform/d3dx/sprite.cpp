@@ -171,7 +171,7 @@ class Sprite final : public platform::RefCounted<ID3DXSprite> {
     HRESULT OnResetDevice() override { return D3D_OK; }
 
   private:
-    ~Sprite() override {
+    ~Sprite() {
         if (haveStateBlock_)
             device_->DeleteStateBlock(stateBlock_);
         device_->Release();

@@ -11,12 +11,20 @@
 // (TA_TOP | TA_LEFT, TA_BASELINE); GetTextExtentPoint32A (sum of the hinted advance widths,
 // cell height = ascent + descent); ExtTextOutA (anti-aliased glyphs, ETO_OPAQUE fills the text
 // cell, or the given rectangle, with the background colour); DeleteObject; MulDiv.
+// Also the PALETTEENTRY record, which D3DX's texture loading names.
 // Does not offer: drawing other than text, palettes, clipping regions, kerning, per-character
 // spacing (ExtTextOutA's dx), mapping modes other than MM_TEXT, text on a context without a
 // selected font or bitmap (the call fails), Unicode.
 #pragma once
 
 #include "windef.h"
+
+typedef struct tagPALETTEENTRY {
+    BYTE peRed;
+    BYTE peGreen;
+    BYTE peBlue;
+    BYTE peFlags;
+} PALETTEENTRY;
 
 // Stock objects.
 #define WHITE_BRUSH 0

@@ -98,6 +98,18 @@ The log's fixed lines, as bytes, for building expected logs:
                                  LOG_CREATED to "MAIN - engine.ReadConfigurationFile()
                                  successful.\n" included (windowed is logged as its low 8 bits)
 
+The Windows build: a run directory that holds quorvane.exe (and no quorvane) is the program
+cross-built for Windows (tools/build-windows.sh), and Program starts it under Wine instead:
+`wine quorvane.exe` in the Wine prefix $WINEPREFIX (default: the one tools/wine-prefix.sh
+makes), with Wine's own messages silenced. Everything above works the same on it, except that
+a box's text comes from the box itself, read by the helper read_box.exe in
+$QUORVANE_WINDOWS_TOOLS (the real MessageBoxA writes nothing to stderr), and that
+message_boxes() lists the boxes wait_message_box found. Extra names for it:
+    harness.windows_run_dir()    $QUORVANE_WINDOWS_RUN_DIR (default build-windows/run), or
+                                 None when it holds no quorvane.exe
+    harness.wine_env()           the environment additions Wine runs with
+    q.windows                    True for the Windows build
+
 X server: by default every test script gets a private Xvfb (the server picks a free display
 number, -displayfd) with openbox, so tests running in parallel never share the keyboard focus;
 both are stopped at exit. Set QUORVANE_E2E_USE_DISPLAY=1 to use $DISPLAY instead (to watch a
@@ -353,13 +365,40 @@ def _default_run_dir():
     return pathlib.Path(os.environ.get("QUORVANE_RUN_DIR", str(SOURCE_DIR / "build" / "run")))
 
 
+def windows_run_dir():
+    path = pathlib.Path(os.environ.get("QUORVANE_WINDOWS_RUN_DIR",
+                                       str(SOURCE_DIR / "build-windows" / "run")))
+    return path if (path / "quorvane.exe").exists() else None
+
+
+_wine_prefix = None
+
+
+def wine_env():
+    """WINEPREFIX (made once by tools/wine-prefix.sh unless set), no Wine chatter, no desktop
+    integration."""
+    global _wine_prefix
+    if _wine_prefix is None:
+        _wine_prefix = os.environ.get("WINEPREFIX")
+        if not _wine_prefix:
+            done = subprocess.run([str(SOURCE_DIR / "tools" / "wine-prefix.sh")],
+                                  stdout=subprocess.PIPE, text=True, timeout=300)
+            if done.returncode != 0:
+                raise Failure("tools/wine-prefix.sh failed")
+            _wine_prefix = done.stdout.strip()
+    return {"WINEPREFIX": _wine_prefix, "WINEDEBUG": "-all",
+            "WINEDLLOVERRIDES": "winemenubuilder.exe=d;mscoree,mshtml="}
+
+
 class Program:
     def __init__(self, harness, run_dir=None):
         self._harness = harness
         self._server = harness._server
         run_dir = pathlib.Path(run_dir) if run_dir else _default_run_dir()
-        if not (run_dir / "quorvane").exists():
+        self.windows = (run_dir / "quorvane.exe").exists() and not (run_dir / "quorvane").exists()
+        if not self.windows and not (run_dir / "quorvane").exists():
             raise Failure("no program at %s (build first, or set QUORVANE_RUN_DIR)" % run_dir)
+        self._found_boxes = []
         self._temp = tempfile.mkdtemp(prefix="quorvane-e2e-")
         self.workdir = pathlib.Path(self._temp) / "run"
         # log/ stays out: it starts empty, as the build stages it, whatever an earlier run of
@@ -424,8 +463,12 @@ class Program:
         if not display:
             process_env.pop("DISPLAY", None)
             process_env.pop("WAYLAND_DISPLAY", None)
+        command = ["./quorvane"]
+        if self.windows:
+            command = ["wine", "quorvane.exe"]
+            process_env.update(wine_env())
         with open(self._out_path, "wb") as out, open(self._err_path, "wb") as err:
-            self._process = _start_process(["./quorvane"], cwd=str(self.workdir),
+            self._process = _start_process(command, cwd=str(self.workdir),
                                              env=process_env, stdout=out, stderr=err,
                                              stdin=subprocess.DEVNULL,
                                              memory_limit=memory_limit)
@@ -574,6 +617,8 @@ class Program:
 
     # -- message boxes -----------------------------------------------------------------------
     def message_boxes(self):
+        if self.windows:
+            return list(self._found_boxes)
         boxes = []
         for line in self.stderr().splitlines():
             match = _BOX_LINE.match(line)
@@ -595,8 +640,27 @@ class Program:
         except Failure as failure:
             self._harness.screenshot("no-box")
             raise Failure("%s; stderr:\n%s" % (failure, self.stderr()))
+        if self.windows:
+            box = MessageBox(caption, self._read_wine_box(caption), window)
+            self._found_boxes.append(box)
+            return box
         texts = [b.text for b in self.message_boxes() if b.caption == caption]
         return MessageBox(caption, texts[-1] if texts else None, window)
+
+    def _read_wine_box(self, caption):
+        """The box's text as its static controls hold it, read inside Wine; None when the
+        helper is missing or finds no box."""
+        tools = os.environ.get("QUORVANE_WINDOWS_TOOLS")
+        helper = pathlib.Path(tools) / "read_box.exe" if tools else None
+        if helper is None or not helper.exists():
+            return None
+        for _ in range(20):  # the box's window can be mapped before its text is set
+            code, out = _run(["wine", str(helper), caption], self._server.env(wine_env()),
+                             timeout=30)
+            if code == 0 and out:
+                return out.replace("\r\n", "\n").rstrip("\n")
+            time.sleep(0.1)
+        return None
 
     def dismiss(self, box):
         env = self._env()

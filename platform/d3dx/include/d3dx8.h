@@ -8,6 +8,8 @@
 // textures, saving images.
 #pragma once
 
+#include <windows.h> // first: the Direct3D headers build on it
+
 #include "d3d8.h"
 #include "d3dx8math.h"
 #include "d3dx8tex.h"

@@ -1,6 +1,8 @@
 // D3DX screen sprites.
 #pragma once
 
+#include <windows.h> // first: the Direct3D headers build on it
+
 #include "d3d8.h"
 #include "d3dx8math.h"
 

@@ -2,6 +2,8 @@
 // angles in radians.
 #pragma once
 
+#include <windows.h> // first: the Direct3D headers build on it
+
 #include "d3d8types.h"
 
 #define D3DX_PI ((float)3.141592654f)
@@ -95,5 +97,4 @@ D3DXVECTOR3* D3DXVec3Normalize(D3DXVECTOR3* out, const D3DXVECTOR3* v);
 // v as a point (w = 1), result divided by w.
 D3DXVECTOR3* D3DXVec3TransformCoord(D3DXVECTOR3* out, const D3DXVECTOR3* v, const D3DXMATRIX* m);
 // v as a direction (w = 0).
-D3DXVECTOR3* D3DXVec3TransformNormal(D3DXVECTOR3* out, const D3DXVECTOR3* v,
-                                     const D3DXMATRIX* m);
+D3DXVECTOR3* D3DXVec3TransformNormal(D3DXVECTOR3* out, const D3DXVECTOR3* v, const D3DXMATRIX* m);

@@ -1,6 +1,8 @@
 // D3DX textures from image files.
 #pragma once
 
+#include <windows.h> // first: the Direct3D headers build on it; also PALETTEENTRY
+
 #include "d3d8.h"
 
 #define D3DX_DEFAULT ((UINT)-1)
@@ -38,21 +40,14 @@ typedef struct _D3DXIMAGE_INFO {
     D3DXIMAGE_FILEFORMAT ImageFileFormat;
 } D3DXIMAGE_INFO;
 
-typedef struct tagPALETTEENTRY {
-    BYTE peRed;
-    BYTE peGreen;
-    BYTE peBlue;
-    BYTE peFlags;
-} PALETTEENTRY;
-
 // Width and height D3DX_DEFAULT keep the image's size; mip levels D3DX_DEFAULT or 0 give the
 // whole chain; D3DFMT_UNKNOWN follows the file (X8R8G8B8 opaque, A8R8G8B8 with alpha or a
 // colour key). A colour key (whole ARGB, alpha 0xFF for opaque images) becomes 0x00000000.
 // Missing, unreadable, malformed or oversized files give a negative result and no texture.
 HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice8* device, LPCSTR srcFile, UINT width,
                                      UINT height, UINT mipLevels, DWORD usage, D3DFORMAT format,
-                                     D3DPOOL pool, DWORD filter, DWORD mipFilter,
-                                     D3DCOLOR colorKey, D3DXIMAGE_INFO* srcInfo,
-                                     PALETTEENTRY* palette, IDirect3DTexture8** texture);
+                                     D3DPOOL pool, DWORD filter, DWORD mipFilter, D3DCOLOR colorKey,
+                                     D3DXIMAGE_INFO* srcInfo, PALETTEENTRY* palette,
+                                     IDirect3DTexture8** texture);
 HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice8* device, LPCSTR srcFile,
                                    IDirect3DTexture8** texture);
