@@ -8,7 +8,9 @@ int Log::OpenLog(const char* name) {
         setstate(std::ios::failbit); // as a failed open leaves the stream: every write dropped
         return 1;
     }
-    open(path, std::ios::out | std::ios::trunc);
+    // Binary, so that each line ends in "\n" alone on every system (text mode on Windows would
+    // write "\r\n").
+    open(path, std::ios::out | std::ios::trunc | std::ios::binary);
     if (!is_open()) {
         lock.Release();
         return 1;

@@ -20,11 +20,8 @@ namespace {
 const struct {
     const char* folder;
     const char* ending;
-} kSets[] = {{"pngsuite", ".png"},
-             {"bmpsuite/g", ".bmp"},
-             {"bmpsuite/q", ".bmp"},
-             {"bmpsuite/b", ".bmp"},
-             {"jpeg", ".jpg"}};
+} kSets[] = {{"pngsuite", ".png"},   {"bmpsuite/g", ".bmp"}, {"bmpsuite/q", ".bmp"},
+             {"bmpsuite/b", ".bmp"}, {"jpeg", ".jpg"},       {"jpeg", ".png"}};
 
 std::vector<uint8_t> ReadFile(const fs::path& path) {
     std::vector<uint8_t> bytes;
