@@ -1,0 +1,90 @@
+#!/usr/bin/env python3
+"""Enter, Escape, W and the mouse on the Windows build under Wine (real DirectInput 8 there)
+and on the Linux build, the same steps on each: Enter enters the scene, W pushes the camera
+forward, the mouse turns it, Escape goes back to the title and Escape there quits. Both runs
+must log the same lines, and each step must move the Windows view the way it moves the Linux
+one: after W, and again after the turn, the Windows screen is nearer the Linux screen of the
+same step than the Linux screen of the step before.
+"""
+import pathlib
+import sys
+import time
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "e2e"))
+import harness  # noqa: E402
+
+_main, harness.main = harness.main, lambda *tests: None
+import test_wine_screens as screens  # noqa: E402
+harness.main = _main
+
+TIMEOUT = 60
+
+
+def agreement(a, b):
+    """Share of pixels whose channels all lie within the screen test's tolerance."""
+    count = len(a) // 3
+    same = sum(1 for i in range(0, len(a), 3)
+               if max(abs(a[i] - b[i]), abs(a[i + 1] - b[i + 1]), abs(a[i + 2] - b[i + 2]))
+               <= screens.TOLERANCE)
+    return same / float(count)
+
+
+def until(h, q, key, predicate, tag, what):
+    """Taps the key (shorter than a tick, so it acts once) until the screen shows `what`."""
+    for _ in range(10):
+        q.tap(key, 0.05)
+        time.sleep(1.0)
+        pixels = screens.shot(h, q, tag)
+        if predicate(pixels):
+            return pixels
+    h.fail("%s did not lead to %s" % (key, what))
+
+
+def in_scene(pixels):
+    return screens.lit_share(pixels, 100) > 0.5
+
+
+def run(h, run_dir, tag):
+    with h.program(run_dir) as q:
+        q.config(showfps=0)
+        q.start()
+        q.wait_window(timeout=TIMEOUT)
+        h.wait_until(lambda: screens.INIT_DONE in (q.log() or b""), TIMEOUT, "the engine")
+        q.focus()
+        time.sleep(1.0)
+        h.check(not in_scene(screens.shot(h, q, tag + "-title")), tag + ": the title first")
+        start = until(h, q, "Return", in_scene, tag + "-start", "the scene")
+        time.sleep(1.0)
+        start = screens.shot(h, q, tag + "-start")
+        q.hold("w", 0.6)
+        time.sleep(2.0)  # the push dies away
+        forward = screens.shot(h, q, tag + "-forward")
+        for _ in range(3):
+            q.mouse_move_relative(60, 0)
+            time.sleep(0.1)
+        time.sleep(2.0)
+        turned = screens.shot(h, q, tag + "-turned")
+        until(h, q, "Escape", lambda p: not in_scene(p), tag + "-back", "the title")
+        q.tap("Escape", 0.05)
+        h.check_equal(q.wait_exit(timeout=TIMEOUT), 0, tag + ": exit code")
+        h.check(agreement(start, forward) < 0.9, tag + ": W moved the view")
+        h.check(agreement(forward, turned) < 0.9, tag + ": the mouse turned the view")
+        return start, forward, turned, q.log()
+
+
+def test_keys_and_mouse_act_as_on_linux(h):
+    windows_dir = harness.windows_run_dir()
+    if windows_dir is None:
+        h.fail("no Windows build (tools/build-windows.sh, or set QUORVANE_WINDOWS_RUN_DIR)")
+    linux = run(h, None, "linux")
+    windows = run(h, windows_dir, "windows")
+    h.check_equal(windows[3], linux[3], "the Windows log against the Linux one")
+    for step, name in ((1, "after W"), (2, "after the turn")):
+        same_step = agreement(windows[step], linux[step])
+        step_before = agreement(windows[step], linux[step - 1])
+        print("  %s: Windows agrees with Linux on %.1f %% of the pixels (%.1f %% with Linux's "
+              "step before)" % (name, 100 * same_step, 100 * step_before), flush=True)
+        h.check(same_step > step_before, name + ": the Windows view moved as the Linux one")
+
+
+harness.main(test_keys_and_mouse_act_as_on_linux)
