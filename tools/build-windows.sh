@@ -19,7 +19,7 @@ fi
 cmake --build "$linux_dir" --target assets -j"$(nproc)" >/dev/null
 
 cmake -S . -B "$windows_dir" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-    -DCMAKE_BUILD_TYPE=Release -DQUORVANE_LINUX_BUILD_DIR="$(realpath "$linux_dir")" "$@" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DQUORVANE_LINUX_BUILD_DIR="$(realpath "$linux_dir")" "$@" \
     >/dev/null
 cmake --build "$windows_dir" -j"$(nproc)"
 

@@ -16,4 +16,4 @@ tools/build-windows.sh "$windows_dir" "$linux_dir" -DQUORVANE_TESTS=ON \
 cmake --build "$linux_dir" --target quorvane image_verdicts -j"$(nproc)" >/dev/null
 WINEPREFIX=$(tools/wine-prefix.sh)
 export WINEPREFIX
-ctest --test-dir "$windows_dir" --output-on-failure -L wine -j2
+ctest --test-dir "$windows_dir" --output-on-failure -L wine

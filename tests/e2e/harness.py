@@ -803,6 +803,13 @@ def main(*tests):
             (h.artifacts / "failures.txt").write_text("\n\n".join(h.failures) + "\n")
         verdict = "FAIL" if test.__name__ in failed else "PASS"
         print("%s %s (%.1f s)" % (verdict, test.__name__, time.monotonic() - started), flush=True)
+    if _wine_prefix is not None:
+        # Wine's services outlive the programs for a moment; they must not outlive the X server
+        # they drew on, or the next script's programs would meet them without it.
+        try:
+            _run(["wineserver", "-w"], dict(os.environ, **wine_env()), timeout=60)
+        except Failure as failure:
+            print("  %s" % failure, flush=True)
     if _server is not None:
         _server.stop()
     if failed:

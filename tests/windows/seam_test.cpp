@@ -102,9 +102,36 @@ void Paths() {
           "case is left to the file system");
 }
 
+// The program's icon, resource 101, read from the program file itself.
+void ProgramIcon(const char* program) {
+    HMODULE module = LoadLibraryExA(program, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    Check(module != nullptr, std::string("cannot open ") + program);
+    if (!module)
+        return;
+    Check(FindResourceA(module, MAKEINTRESOURCEA(101), MAKEINTRESOURCEA(14)) != nullptr,
+          "an icon group 101 in the program"); // 14: RT_GROUP_ICON
+    HICON icon =
+        static_cast<HICON>(LoadImageA(module, MAKEINTRESOURCEA(101), IMAGE_ICON, 32, 32, 0));
+    Check(icon != nullptr, "icon 101 loads at 32 x 32");
+    ICONINFO info = {};
+    if (icon && GetIconInfo(icon, &info)) {
+        BITMAP colour = {};
+        Check(info.hbmColor && GetObjectA(info.hbmColor, sizeof colour, &colour) &&
+                  colour.bmWidth == 32 && colour.bmHeight == 32 && colour.bmBitsPixel == 32,
+              "a 32 x 32 icon in 32-bit colour");
+        if (info.hbmColor)
+            DeleteObject(info.hbmColor);
+        if (info.hbmMask)
+            DeleteObject(info.hbmMask);
+    }
+    if (icon)
+        DestroyIcon(icon);
+    FreeLibrary(module);
+}
+
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
     char temp[MAX_PATH];
     char root[MAX_PATH];
     if (!GetTempPathA(MAX_PATH, temp) || !GetTempFileNameA(temp, "qvs", 0, root)) {
@@ -119,6 +146,10 @@ int main() {
     RegularFiles(root);
     NotFiles(root);
     Paths();
+    if (argc > 1)
+        ProgramIcon(argv[1]);
+    else
+        Check(false, "no program named to read the icon of");
     const std::string base = root;
     for (const char* name : {"\\file.bin", "\\empty.bin"})
         DeleteFileA((base + name).c_str());

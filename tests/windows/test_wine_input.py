@@ -47,6 +47,10 @@ def in_scene(pixels):
 def run(h, run_dir, tag):
     with h.program(run_dir) as q:
         q.config(showfps=0)
+        # The pointer to where the middle of the window will be, before the program can see it
+        # move: Wine's DirectInput mouse (non-exclusive, as the program asks) follows the
+        # pointer, which stops at the screen's edge.
+        harness._run(["xdotool", "mousemove", "400", "310"], q._env(), check=True)
         q.start()
         q.wait_window(timeout=TIMEOUT)
         h.wait_until(lambda: screens.INIT_DONE in (q.log() or b""), TIMEOUT, "the engine")
@@ -59,13 +63,16 @@ def run(h, run_dir, tag):
         q.hold("w", 0.6)
         time.sleep(2.0)  # the push dies away
         forward = screens.shot(h, q, tag + "-forward")
-        for _ in range(3):
-            q.mouse_move_relative(60, 0)
-            time.sleep(0.1)
+        # Small steps, each read on a tick of its own: a DirectInput mouse sums what it is sent
+        # between reads, but Wine's recentres the pointer after each read.
+        for _ in range(10):
+            q.mouse_move_relative(6, 0)
+            time.sleep(0.05)
         time.sleep(2.0)
         turned = screens.shot(h, q, tag + "-turned")
         until(h, q, "Escape", lambda p: not in_scene(p), tag + "-back", "the title")
-        q.tap("Escape", 0.05)
+        # Held past a tick, which a short tap under load can fall between.
+        q.hold("Escape", 0.3)
         h.check_equal(q.wait_exit(timeout=TIMEOUT), 0, tag + ": exit code")
         h.check(agreement(start, forward) < 0.9, tag + ": W moved the view")
         h.check(agreement(forward, turned) < 0.9, tag + ": the mouse turned the view")
@@ -79,6 +86,8 @@ def test_keys_and_mouse_act_as_on_linux(h):
     linux = run(h, None, "linux")
     windows = run(h, windows_dir, "windows")
     h.check_equal(windows[3], linux[3], "the Windows log against the Linux one")
+    # The pointer starts in the middle of the window on both, so the same motion turns both
+    # cameras alike (at the screen's edge they would part: Wine's mouse stops with the pointer).
     for step, name in ((1, "after W"), (2, "after the turn")):
         same_step = agreement(windows[step], linux[step])
         step_before = agreement(windows[step], linux[step - 1])
