@@ -20,6 +20,7 @@ class Log : public std::ofstream {
     platform::FileLock lock;
 };
 
+// Defined in app/globals.cpp, beside the camera, so that it is constructed before the camera.
 extern Log logfile;
 
 inline void WriteLog(const char* message) {

@@ -1,5 +1,6 @@
 // The application object: owns every subsystem, brings them up in a fixed order, runs one
 // frame per call and takes everything down when destroyed.
+// Member functions in engine/ (engine, input_handler), render/scenes.cpp, app/configuration.cpp.
 #pragma once
 
 #include <windows.h>

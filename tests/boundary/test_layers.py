@@ -1,0 +1,108 @@
+#!/usr/bin/env python3
+"""The include check over the real tree, and the check itself on small trees of one file each."""
+
+import importlib.util
+import os
+import sys
+import tempfile
+import unittest
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+spec = importlib.util.spec_from_file_location("check_layers", os.path.join(ROOT, "tools", "check-layers.py"))
+check_layers = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(check_layers)
+
+# A tree with one header in each place an include can land.
+FIXTURE = [
+    "platform/include/windows.h",
+    "platform/d3dx/include/d3dx8.h",
+    "platform/own/platform_path.h",
+    "platform/win32/sdl_window.h",
+    "base/log.h",
+    "app/globals.h",
+    "engine/engine.h",
+    "render/camera.h",
+    "model/model.h",
+]
+
+# (file, include line, None when allowed or a part of the reason it is refused)
+CASES = [
+    ("engine/x.cpp", "#include <windows.h>", None),
+    ("render/x.cpp", "#include <d3dx8.h>", None),
+    ("model/x.cpp", "#include <platform_path.h>", None),
+    ("model/x.cpp", "#include <cstdio>", None),
+    ("app/x.cpp", "#include <unordered_map>", None),
+    ("model/x.cpp", '#include "base/log.h"', None),
+    ("engine/x.cpp", '#include "render/camera.h"', None),
+    ("app/x.cpp", '#include "engine/engine.h"', None),
+    ("render/scenes.cpp", '#include "engine/engine.h"', None),
+    ("render/x.cpp", '  #  include "camera.h"', None),
+    # Libraries of the platform, whether or not their headers are on the default path.
+    ("render/x.cpp", "#include <SDL.h>", "neither the C++ standard library"),
+    ("render/x.cpp", "#include <SDL2/SDL.h>", "neither the C++ standard library"),
+    ("model/x.cpp", "#include <png.h>", "neither the C++ standard library"),
+    ("engine/x.cpp", "#include <epoxy/gl.h>", "neither the C++ standard library"),
+    ("base/x.cpp", "#include <ft2build.h>", "neither the C++ standard library"),
+    # The host's own API and the C library's names for it.
+    ("model/x.cpp", "#include <sys/mman.h>", "neither the C++ standard library"),
+    ("engine/x.cpp", "#include <unistd.h>", "neither the C++ standard library"),
+    ("render/x.cpp", "#include <stdio.h>", "neither the C++ standard library"),
+    # The platform's insides, by any path.
+    ("render/x.cpp", '#include "platform/win32/sdl_window.h"', "outside the headers"),
+    ("render/x.cpp", '#include "../platform/win32/sdl_window.h"', "outside the headers"),
+    # Against the arrows.
+    ("engine/x.cpp", '#include "app/globals.h"', "engine/ may not include from app/"),
+    ("model/x.cpp", '#include "app/globals.h"', "model/ may not include from app/"),
+    ("render/x.cpp", '#include "app/globals.h"', "render/ may not include from app/"),
+    ("base/x.cpp", '#include "engine/engine.h"', "base/ may not include from engine/"),
+    ("model/x.cpp", '#include "render/camera.h"', "model/ may not include from render/"),
+    ("render/x.cpp", '#include "engine/engine.h"', "render/ may not include from engine/"),
+    ("render/x.cpp", "#include HEADER_BY_MACRO", "cannot read"),
+    # The platform never includes the system's code.
+    ("platform/win32/x.cpp", '#include "base/log.h"', "the platform includes the system's code"),
+    ("platform/d3d8/x.cpp", '#include "engine/engine.h"', "the platform includes the system's code"),
+    ("platform/d3d8/x.cpp", "#include <SDL.h>", None),
+]
+
+
+def write(root, path, text):
+    full = os.path.join(root, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "w") as f:
+        f.write(text)
+
+
+class CheckLayers(unittest.TestCase):
+    def test_the_tree_keeps_its_layers(self):
+        failures = check_layers.check(ROOT)
+        self.assertEqual(failures, [], "\n" + "\n".join(failures))
+
+    def test_each_include_is_judged_by_where_it_lands(self):
+        for path, line, reason in CASES:
+            with self.subTest(path=path, line=line), tempfile.TemporaryDirectory() as root:
+                for header in FIXTURE:
+                    write(root, header, "#pragma once\n")
+                write(root, path, "// a file\n\n%s\n" % line)
+                failures = check_layers.check(root)
+                if reason is None:
+                    self.assertEqual(failures, [])
+                else:
+                    self.assertEqual(len(failures), 1, failures)
+                    self.assertTrue(failures[0].startswith(path + ":3: "), failures[0])
+                    self.assertIn(reason, failures[0])
+
+    def test_the_graph_counts_each_arrow(self):
+        with tempfile.TemporaryDirectory() as root:
+            for header in FIXTURE:
+                write(root, header, "#pragma once\n")
+            write(root, "engine/a.cpp", '#include "render/camera.h"\n#include "base/log.h"\n')
+            write(root, "engine/b.cpp", '#include "render/camera.h"\n#include <cmath>\n')
+            write(root, "render/c.cpp", "#include <windows.h>\n#include <SDL.h>\n")
+            self.assertEqual(
+                check_layers.graph(root),
+                ["engine                 -> base (1), render (2)",
+                 "render                 -> platform/include (1), <SDL.h> (1)"])
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)
