@@ -30,6 +30,9 @@ const D3DXVECTOR3 kTitleTarget(0.0f, 1.0f, 0.0f);
 const float kAspect = 800.0f / 600.0f;
 // A title model smaller than this share of the view, in both directions, is lost in it.
 const float kLeastCoverage = 0.1f;
+// The two lines of the title screen's overlay images take the top three tenths of the view;
+// the model turns in the rest (in normalised device coordinates, y up).
+const float kTitleTop = 0.4f;
 
 // The free-look camera as the program starts it.
 const Camera& StartCamera() {
@@ -93,7 +96,8 @@ bool TitleInside(const Bounds& b, float* width, float* height) {
                             p.x * m._12 + p.y * m._22 + p.z * m._32 + m._42,
                             p.x * m._13 + p.y * m._23 + p.z * m._33 + m._43,
                             p.x * m._14 + p.y * m._24 + p.z * m._34 + m._44};
-        if (!(c[3] > 0) || std::fabs(c[0]) > c[3] || std::fabs(c[1]) > c[3] || c[2] < 0 ||
+        if (!(c[3] > 0) || std::fabs(c[0]) > c[3] || c[1] < -c[3] || c[1] > kTitleTop * c[3] ||
+            c[2] < 0 ||
             c[2] > c[3]) {
             inside = false;
             continue;
@@ -246,8 +250,8 @@ bool Fits(Slot slot, const Bounds& b, std::string* why) {
     case Slot::Title: {
         float width = 0, height = 0;
         if (!TitleInside(b, &width, &height))
-            return Fail(why, "turning, it leaves the title camera's view (the camera is 5.2 "
-                             "units from its axis)");
+            return Fail(why, "turning, it leaves the title camera's view below the overlay "
+                             "images (the camera is 5.2 units from its axis)");
         if (width < kLeastCoverage && height < kLeastCoverage)
             return Fail(why, "it covers only " + Number(100 * std::max(width, height)) +
                                  "% of the title view");
