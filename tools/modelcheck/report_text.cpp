@@ -96,8 +96,6 @@ std::string FitText(Slot slot, const Bounds& bounds) {
     std::string why;
     float lo = 0, hi = 0, scale = 1;
     const bool range = FittingScales(slot, bounds, &lo, &hi);
-    const std::string convert =
-        std::string("quorvane-convert --fit ") + Info(slot).option + " centres and sizes it";
     if (Fits(slot, bounds, &why)) {
         std::string text = "fits";
         if (slot == Slot::Title) {
@@ -112,11 +110,13 @@ std::string FitText(Slot slot, const Bounds& bounds) {
         return text;
     }
     std::string text = "does not fit: " + why;
+    const std::string fit = std::string("--fit ") + Info(slot).option;
     if (SuggestedScale(slot, bounds, &scale))
-        return text + "; at scale " + Number(scale) + " it would (quorvane-convert --scale " +
-               Number(scale) + "), or " + convert;
+        return text + "; scale " + Number(scale) + " would fit it (quorvane-convert --scale " +
+               Number(scale) + " or " + fit + " does that to the model's source)";
     (void)lo;
-    return text + "; no scale fits it where it stands: " + convert;
+    return text + "; no scale fits it where it stands (quorvane-convert " + fit +
+           " centres and sizes the model's source)";
 }
 
 std::string ReportText(const ModelCheck& c, const ReportStyle& style) {

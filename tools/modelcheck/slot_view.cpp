@@ -97,8 +97,7 @@ bool TitleInside(const Bounds& b, float* width, float* height) {
                             p.x * m._13 + p.y * m._23 + p.z * m._33 + m._43,
                             p.x * m._14 + p.y * m._24 + p.z * m._34 + m._44};
         if (!(c[3] > 0) || std::fabs(c[0]) > c[3] || c[1] < -c[3] || c[1] > kTitleTop * c[3] ||
-            c[2] < 0 ||
-            c[2] > c[3]) {
+            c[2] < 0 || c[2] > c[3]) {
             inside = false;
             continue;
         }
