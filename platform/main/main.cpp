@@ -4,10 +4,19 @@
 
 #include <windows.h>
 
+#include "win32/quit_request.h"
+
 int main(int, char**) {
+    // SIGINT, SIGTERM and SIGHUP end the program as closing its window does, at any moment;
+    // SDL's own handlers would leave a message box deaf to them and SIGHUP fatal.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    platform::win32::InstallQuitSignals();
     const int result =
         WinMain(GetModuleHandleA(nullptr), nullptr, const_cast<char*>(""), SW_SHOWDEFAULT);
-    // Gives back what SDL holds (a changed display mode above all) before the process ends.
-    SDL_Quit();
+    // Gives back what SDL holds (a changed display mode above all) before the process ends;
+    // with the display gone there is nothing to give back, and closing SDL's other connection
+    // to it would end the process through Xlib with code 1.
+    if (!platform::win32::DisplayLost())
+        SDL_Quit();
     return result;
 }

@@ -3,8 +3,10 @@
 // Retrieval order, as on Windows: posted and input messages first (in arrival order), then
 // WM_QUIT once PostQuitMessage was called, then WM_PAINT for a window whose update region is
 // not empty (it comes back until the window is validated).
+#include "win32/quit_request.h"
 #include "win32/sdl_window.h"
 #include "win32/win32_internal.h"
+#include "win32/x11_hints.h"
 
 #include <deque>
 
@@ -126,6 +128,21 @@ WPARAM MouseKeyState(Uint32 buttons) {
     return state;
 }
 
+void CloseEveryWindow() {
+    for (HWND window : LiveWindows())
+        if (!HasPending(window, WM_CLOSE))
+            Post(window, WM_CLOSE, 0, 0);
+}
+
+// A signal or the loss of the display asks for the end: every window is asked to close, as
+// its close box does. A request made before any window exists waits for one.
+void DeliverQuitRequest() {
+    if (!QuitAwaitingDelivery() || LiveWindows().empty())
+        return;
+    CloseEveryWindow();
+    MarkQuitDelivered();
+}
+
 void TranslateWindowEvent(const SDL_WindowEvent& event) {
     HWND window = WindowFromSdlId(event.windowID);
     Window* record = LookupWindow(window);
@@ -237,17 +254,29 @@ void TranslateWheel(const SDL_MouseWheelEvent& event) {
          MAKEWPARAM(MouseKeyState(SDL_GetMouseState(nullptr, nullptr)), delta), 0);
 }
 
+// A window destroyed from outside (another client, the window manager) is gone for good: it
+// is destroyed here too, so the program learns of it as on Windows, through WM_DESTROY.
+void TranslateWindowSystemEvent(const SDL_SysWMEvent& event) {
+    for (HWND window : LiveWindows()) {
+        Window* record = LookupWindow(window);
+        if (record && !record->destroying && IsDestructionOf(event.msg, record->sdl)) {
+            DestroyWindow(window);
+            return;
+        }
+    }
+}
+
 void Translate(const SDL_Event& event) {
     switch (event.type) {
+    case SDL_SYSWMEVENT:
+        TranslateWindowSystemEvent(event.syswm);
+        break;
     case SDL_WINDOWEVENT:
         TranslateWindowEvent(event.window);
         break;
     case SDL_QUIT:
-        // The last window was closed, or the process got SIGINT or SIGTERM: ask every window
-        // to close, once.
-        for (HWND window : LiveWindows())
-            if (!HasPending(window, WM_CLOSE))
-                Post(window, WM_CLOSE, 0, 0);
+        // The last window was closed: ask every window to close, once.
+        CloseEveryWindow();
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -312,6 +341,7 @@ BOOL PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT r
     if (!msg)
         return FALSE;
     win32::PumpSdlEvents();
+    win32::DeliverQuitRequest();
     const bool remove = (removeMsg & PM_REMOVE) != 0;
 
     auto& queue = win32::Queue();

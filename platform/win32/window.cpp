@@ -79,6 +79,7 @@ bool EnsureVideo() {
     // Only a real window system will do: SDL would otherwise settle for its offscreen driver,
     // and the program would run with a window nobody can see.
     if (SDL_getenv("DISPLAY")) {
+        PrepareXErrorHandlers();
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
             return true;
@@ -200,6 +201,7 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, in
         return nullptr;
     }
     platform::win32::InstallXErrorHandler(sdl);
+    platform::win32::EnableWindowSystemEvents();
     if (SDL_Surface* icon = platform::win32::IconSurface(windowClass->fields.hIcon))
         SDL_SetWindowIcon(sdl, icon);
     if (!borderless)

@@ -2,6 +2,8 @@
 // loads libX11 that way), so the platform library needs no link to X11.
 #include "win32/x11_hints.h"
 
+#include "win32/quit_request.h"
+
 #include <SDL_syswm.h>
 #include <windows.h>
 
@@ -54,6 +56,11 @@ const int kBadDrawable = 9;
 
 typedef int (*XGetErrorTextFn)(Display* display, int code, char* buffer, int length);
 typedef XErrorHandler (*XSetErrorHandlerFn)(XErrorHandler handler);
+typedef int (*XIOErrorHandlerFn)(Display* display);
+typedef XIOErrorHandlerFn (*XSetIOErrorHandlerFn)(XIOErrorHandlerFn handler);
+typedef void (*XIOErrorExitHandlerFn)(Display* display, void* data);
+typedef void (*XSetIOErrorExitHandlerFn)(Display* display, XIOErrorExitHandlerFn handler,
+                                         void* data);
 
 XGetErrorTextFn getErrorText = nullptr;
 
@@ -71,10 +78,50 @@ int OnXError(Display* display, XErrorEvent* error) {
     return 0;
 }
 
+// Called after OnXIOError; returning keeps the process alive.
+void OnXIOErrorExit(Display*, void*) {}
+
+// A connection to the display is gone (the server ended, or killed this client). Xlib's
+// default ends the process with code 1 at once; here the program is asked to end as closing
+// its window does, and Xlib's later calls on the dead connection fail without a word.
+int OnXIOError(Display*) {
+    if (!DisplayLost())
+        std::fprintf(stderr, "X connection lost: the program ends\n");
+    MarkDisplayLost();
+    RequestQuit();
+    return 0;
+}
+
 } // namespace
 
 bool IsVanishedResourceError(int errorCode) {
     return errorCode == kBadWindow || errorCode == kBadPixmap || errorCode == kBadDrawable;
+}
+
+namespace {
+
+// Makes OnXError and OnXIOError the process-wide handlers; false without libX11.
+bool SetHandlers() {
+    void* library = X11Library();
+    if (!library)
+        return false;
+    auto setErrorHandler = reinterpret_cast<XSetErrorHandlerFn>(dlsym(library, "XSetErrorHandler"));
+    if (!setErrorHandler)
+        return false;
+    getErrorText = reinterpret_cast<XGetErrorTextFn>(dlsym(library, "XGetErrorText"));
+    setErrorHandler(OnXError);
+    // Only Xlib 1.7 and later let a program live on after its connection is lost.
+    auto setIOErrorHandler =
+        reinterpret_cast<XSetIOErrorHandlerFn>(dlsym(library, "XSetIOErrorHandler"));
+    if (setIOErrorHandler && dlsym(library, "XSetIOErrorExitHandler"))
+        setIOErrorHandler(OnXIOError);
+    return true;
+}
+
+} // namespace
+
+void PrepareXErrorHandlers() {
+    SetHandlers();
 }
 
 void InstallXErrorHandler(SDL_Window* window) {
@@ -82,17 +129,30 @@ void InstallXErrorHandler(SDL_Window* window) {
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
         return;
-    void* library = X11Library();
-    if (!library)
-        return;
-    auto setErrorHandler = reinterpret_cast<XSetErrorHandlerFn>(dlsym(library, "XSetErrorHandler"));
-    if (!setErrorHandler)
-        return;
-    getErrorText = reinterpret_cast<XGetErrorTextFn>(dlsym(library, "XGetErrorText"));
     // The handler is process-wide; SDL's own (which restores the display mode and then exits
     // through Xlib's default) is replaced, since no error about a window is fatal here. SDL's
     // temporary handlers around single requests still take over and hand back to this one.
-    setErrorHandler(OnXError);
+    if (!SetHandlers())
+        return;
+    auto setIOErrorExitHandler =
+        reinterpret_cast<XSetIOErrorExitHandlerFn>(dlsym(X11Library(), "XSetIOErrorExitHandler"));
+    if (setIOErrorExitHandler)
+        setIOErrorExitHandler(info.info.x11.display, OnXIOErrorExit, nullptr);
+}
+
+void EnableWindowSystemEvents() {
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+bool IsDestructionOf(const SDL_SysWMmsg* message, SDL_Window* window) {
+    if (!message || !window || message->subsystem != SDL_SYSWM_X11 ||
+        message->msg.x11.event.type != DestroyNotify)
+        return false;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    return message->msg.x11.event.xdestroywindow.window == info.info.x11.window;
 }
 
 void SetDecorationHints(SDL_Window* window, DWORD style) {

@@ -43,6 +43,8 @@ Harness (`h`), one per test function:
                                  when the test ends)
     h.active_window()            the X id of the window that has the focus, or None
     h.wait_until(predicate, timeout, what)   polls predicate() until true; Failure on time-out
+    h.kill_x_server()            kills the private X server at once (SIGKILL), as when the
+                                 display dies under the program; the next test gets a new one
 
 Program (`q`), the program in its temporary working directory:
     q.workdir                    pathlib.Path of the working directory (system/, log/, data/)
@@ -317,6 +319,14 @@ class _XServer:
         for process in reversed(self.processes):
             _end_process(process)
         self.processes = []
+
+    def kill(self):
+        if not self.processes:
+            raise Failure("the display is not the harness's own: it cannot be killed")
+        xvfb = self.processes[0]
+        xvfb.kill()
+        xvfb.wait(timeout=10)
+        self.stop()
 
 
 _server = None
@@ -726,6 +736,12 @@ class Harness:
 
     def wait_until(self, predicate, timeout, what):
         return _wait_until(predicate, timeout, what)
+
+    def kill_x_server(self):
+        global _server
+        self._server.kill()
+        if _server is self._server:
+            _server = None
 
     def _keep(self, name, content):
         path = self.artifacts / name
