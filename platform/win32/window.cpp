@@ -1,5 +1,6 @@
 // Top-level windows over SDL2: creation, showing (with activation and the frame fitted so the
 // outer size is the size asked for), destruction and the window queries.
+#include "win32/quit_request.h"
 #include "win32/sdl_window.h"
 #include "win32/win32_internal.h"
 #include "win32/x11_hints.h"
@@ -29,7 +30,8 @@ struct Frame {
 Frame lastFrame;
 
 // SDL windows that were destroyed while they held the current GL context: hidden, and kept
-// until the process ends, so that a device released after its window still has a drawable.
+// until the process ends, so that a device released after its window still has a drawable;
+// and, once the display is lost, every destroyed window, left as it is.
 std::vector<SDL_Window*>& RetiredWindows() {
     static std::vector<SDL_Window*> retired;
     return retired;
@@ -315,7 +317,11 @@ BOOL DestroyWindow(HWND handle) {
     }
     platform::win32::DropMessagesOf(handle);
     if (sdl) {
-        if (SDL_GL_GetCurrentWindow() == sdl) {
+        if (platform::win32::DisplayLost()) {
+            // Nothing is left to hide or destroy, and SDL would wait for the server's answer
+            // for ever.
+            platform::win32::RetiredWindows().push_back(sdl);
+        } else if (SDL_GL_GetCurrentWindow() == sdl) {
             SDL_HideWindow(sdl);
             platform::win32::RetiredWindows().push_back(sdl);
         } else {

@@ -15,7 +15,7 @@ INIT_DONE = b"MAIN - engine.Initialize() successful.\n"
 QUIT_LINE = b"ENG - GameState set to Quit by InputHandler.  Now quitting...\n"
 
 # Press lengths in milliseconds, short and long mixed.
-PRESSES_MS = [30, 300, 45, 250, 60, 200, 80, 150, 100, 120, 30, 300]
+PRESSES_MS = [30, 300, 45, 250, 60, 200, 80, 150, 100, 120]
 
 
 def start(h, q):

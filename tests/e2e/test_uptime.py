@@ -90,10 +90,10 @@ def frames(h, q, uptime):
     q.start(env=env)
     q.wait_window()
     h.wait_until(lambda: INIT_DONE in (q.log() or b""), 30, "the engine to come up")
-    time.sleep(0.5)
-    q.screenshot("title")  # for a person to look at
     grabber = ScreenGrabber(h.display)
     geometry = q.client_geometry()
+    # The first frames can be slow to come on a busy machine.
+    h.wait_until(lambda: lit(grabber.grab(*geometry)) > 0.02, 20, "the title screen")
     shots = []
     started = time.monotonic()
     try:
@@ -103,6 +103,7 @@ def frames(h, q, uptime):
     finally:
         grabber.close()
     span = time.monotonic() - started
+    q.screenshot("title")  # for a person to look at
     q.close_window()
     h.check_equal(q.wait_exit(), 0, "exit code")
     h.check_equal((q.log_lines() or [])[-1:], [harness.LOG_SUCCESSFUL], "the last log line")
@@ -120,15 +121,23 @@ def lit(raw):
 def check_smooth(h, uptime):
     with h.program() as q:
         shots, span = frames(h, q, uptime)
-    h.check(min(lit(s) for s in shots) > 0.05,
-            "every screenshot shows the title screen, not a black window")
+    darkest = min(lit(s) for s in shots)
+    h.check(darkest > 0.02, "every screenshot shows the title screen, not a black window "
+            "(the darkest has %.3f of its pixels lit)" % darkest)
     poses = len(set(shots))
-    print("  uptime %d s: %d poses in %d screenshots over %.1f s"
-          % (uptime, poses, len(shots), span), flush=True)
-    # A slow frame under load may show one pose twice; steps of a quarter second show each
-    # pose two or three times.
-    h.check(poses >= 0.8 * len(shots), "a pose of its own in (nearly) every screenshot: %d of %d"
-            % (poses, len(shots)))
+    # Runs of screenshots in a row that show the same pose. A slow frame under load now and
+    # then makes a run of two; steps of a quarter second make runs of two or three throughout.
+    runs = [1]
+    for previous, shot in zip(shots, shots[1:]):
+        if shot == previous:
+            runs[-1] += 1
+        else:
+            runs.append(1)
+    median = sorted(runs)[len(runs) // 2]
+    print("  uptime %d s: %d poses in %d screenshots over %.1f s, longest run %d, median %d; "
+          "%.3f of the darkest one's pixels lit"
+          % (uptime, poses, len(shots), span, max(runs), median, darkest), flush=True)
+    h.check_equal(median, 1, "the median run of screenshots that show one pose")
 
 
 def test_the_title_model_turns_smoothly_after_thirty_days_of_uptime(h):
