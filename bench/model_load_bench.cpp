@@ -12,7 +12,7 @@
 #include "base/log.h"
 #include "model/model.h"
 #include "model/model_reader.h"
-#include "tests/model/recording_device.h"
+#include "support/call_recording_device.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ double ReadOnce(const std::string& path, size_t* bytes) {
 }
 
 double LoadOnce(const std::string& path, int* result) {
-    model_test::RecordingDevice device;
+    testsupport::CallRecordingDevice device;
     device.record = false;
     const auto start = std::chrono::steady_clock::now();
     Model model;
@@ -85,7 +85,7 @@ double LoadOnce(const std::string& path, int* result) {
 
 // The reading alone, from text already in memory: the load without the file's input.
 double ParseOnce(const std::vector<char>& text, int* result) {
-    model_test::RecordingDevice device;
+    testsupport::CallRecordingDevice device;
     device.record = false;
     const auto start = std::chrono::steady_clock::now();
     Model model;

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "model/model.h"
-#include "recording_device.h"
+#include "support/memory_device.h"
 #include "scratch.h"
 
 namespace {
@@ -47,7 +47,7 @@ namespace {
 
 // Loads one file and releases the model; the load's result.
 int LoadAndRelease(const std::string& path) {
-    fuzz::RecordingDevice device;
+    testsupport::MemoryDevice device;
     int result;
     {
         Model model;
@@ -66,9 +66,9 @@ int LoadAndRelease(const std::string& path) {
             model.Render(&device);
         }
         model.Release();
-        if (fuzz::RecordingDevice::LiveObjects() != 0) {
+        if (testsupport::MemoryDevice::LiveObjects() != 0) {
             std::fprintf(stderr, "%d device objects outlive Model::Release\n",
-                         fuzz::RecordingDevice::LiveObjects());
+                         testsupport::MemoryDevice::LiveObjects());
             std::abort();
         }
     }

@@ -8,7 +8,7 @@
 
 #include <d3dx8.h>
 
-#include "recording_device.h"
+#include "support/memory_device.h"
 #include "scratch.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     const uint8_t options = data[0];
     const std::string path = fuzz::WriteScratch("texture", data + 1, size - 1);
-    fuzz::RecordingDevice device;
+    testsupport::MemoryDevice device;
     const D3DCOLOR colorKey = (options & 1) ? 0xFF000000u : 0;
     const UINT mipLevels = (options & 2) ? 0 : D3DX_DEFAULT;
     const DWORD filter = (options & 4) ? D3DX_FILTER_LINEAR : D3DX_DEFAULT;
@@ -42,9 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         texture->Release();
     }
-    if (fuzz::RecordingDevice::LiveObjects() != 0) {
+    if (testsupport::MemoryDevice::LiveObjects() != 0) {
         std::fprintf(stderr, "%d device objects outlive the texture\n",
-                     fuzz::RecordingDevice::LiveObjects());
+                     testsupport::MemoryDevice::LiveObjects());
         std::abort();
     }
     return 0;

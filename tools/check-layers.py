@@ -4,7 +4,8 @@
 The system's code (base/ app/ engine/ render/ model/) may include the Windows-named headers
 (platform/include/), our D3DX headers (platform/d3dx/include/), the platform layer's own seams
 (platform/own/), the C++ standard library, and its own headers along the arrows in ARROWS.
-The platform never includes the system's code. Each refused line is printed as
+The platform never includes the system's code; benchmarks and fuzz targets include nothing of
+tests/ but its support library. Each refused line is printed as
 "file:line: reason" and the exit code is 1.
 
   tools/check-layers.py [--root DIR]          check, silent when everything is in place
@@ -33,6 +34,9 @@ ARROWS = {
 MEMBERS_ELSEWHERE = {
     "render/scenes.cpp": {"engine"},
 }
+
+# Programs around the system that share the tests' doubles.
+HARNESSES = ["bench", "fuzz"]
 
 # What the system's code may see of the platform: headers only, in these folders.
 PLATFORM_HEADER_DIRS = ["platform/include", "platform/d3dx/include", "platform/own"]
@@ -133,12 +137,30 @@ def check_platform_line(root, path, kind, name):
     return None
 
 
+def check_harness_line(root, path, kind, name):
+    """Benchmarks and fuzz targets reach the tests' code only through the shared support library."""
+    target = resolve(root, path, kind, name) if kind == '"' else None
+    normal = os.path.normpath(name).replace(os.sep, "/")
+    inside = (target and target.startswith("tests/")) or normal.startswith("tests/") or \
+        "/tests/" in "/" + normal
+    if inside and not (target or normal).startswith("tests/support/"):
+        return "%s includes from tests/ (%s): use the support library's \"support/...\"" % (
+            folder_of(path), name)
+    return None
+
+
 def check(root):
     failures = []
     for folder in SYSTEM:
         for path in sources(root, folder):
             for number, kind, name in includes(root, path):
                 reason = check_system_line(root, path, kind, name)
+                if reason:
+                    failures.append("%s:%d: %s" % (path, number, reason))
+    for folder in HARNESSES:
+        for path in sources(root, folder):
+            for number, kind, name in includes(root, path):
+                reason = check_harness_line(root, path, kind, name)
                 if reason:
                     failures.append("%s:%d: %s" % (path, number, reason))
     for path in sources(root, "platform"):

@@ -23,6 +23,8 @@ FIXTURE = [
     "engine/engine.h",
     "render/camera.h",
     "model/model.h",
+    "tests/support/null_device.h",
+    "tests/model/model_test_support.h",
 ]
 
 # (file, include line, None when allowed or a part of the reason it is refused)
@@ -62,6 +64,11 @@ CASES = [
     ("platform/win32/x.cpp", '#include "base/log.h"', "the platform includes the system's code"),
     ("platform/d3d8/x.cpp", '#include "engine/engine.h"', "the platform includes the system's code"),
     ("platform/d3d8/x.cpp", "#include <SDL.h>", None),
+    # Benchmarks and fuzz targets share the tests' doubles through the support library only.
+    ("bench/x.cpp", '#include "support/null_device.h"', None),
+    ("fuzz/x.cpp", '#include "tests/support/null_device.h"', None),
+    ("bench/x.cpp", '#include "tests/model/model_test_support.h"', "bench includes from tests/"),
+    ("fuzz/x.cpp", '#include "../tests/model/model_test_support.h"', "fuzz includes from tests/"),
 ]
 
 

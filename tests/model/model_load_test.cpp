@@ -61,7 +61,7 @@ class ModelLoad : public ::testing::Test {
     }
 
     ScratchDirectory scratch;
-    RecordingDevice device;
+    CallRecordingDevice device;
     Model model;
 };
 

@@ -81,7 +81,7 @@ TEST(ModelReadTrace, NamesTheStepItsMeshOrMaterialAndWhereTheReadingStopped) {
     for (const TraceCase& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = scratch.Write("model.txt", c.text);
-        RecordingDevice device;
+        CallRecordingDevice device;
         RecordingTextureLoader textures(device);
         ModelReadTrace trace;
         Model model;
@@ -101,7 +101,7 @@ TEST(ModelReadTrace, TheLoadsOfTheTexturesAreStepsOfTheirMaterial) {
     const std::string text = std::string(kHeader) + "Meshes: 0\nMaterials: 2\n" + kMaterial +
                              "\"\"\n\"a.png\"\n" + kMaterial + "\"b.png\"\n\"c.png\"\n";
     const std::string path = scratch.Write("model.txt", text);
-    RecordingDevice device;
+    CallRecordingDevice device;
 
     // Each texture load sees the trace at its own step, with the material it belongs to.
     struct Seen : RecordingTextureLoader {
@@ -130,7 +130,7 @@ TEST(ModelReadTrace, TheLoadsOfTheTexturesAreStepsOfTheirMaterial) {
 
 TEST(ModelReadTrace, AFileThatCannotBeOpenedStopsAtTheOpening) {
     ScratchDirectory scratch;
-    RecordingDevice device;
+    CallRecordingDevice device;
     RecordingTextureLoader textures(device);
     ModelReadTrace trace;
     Model model;
@@ -152,7 +152,7 @@ TEST(ModelReadTrace, ATracedLoadLogsAnswersAndBuildsWhatAnUntracedOneDoes) {
         const std::string path = scratch.Write("model.txt", text);
         std::string outcome[2];
         for (int traced = 0; traced < 2; ++traced) {
-            RecordingDevice device;
+            CallRecordingDevice device;
             RecordingTextureLoader textures(device);
             ModelReadTrace trace;
             Model model;

@@ -12,7 +12,7 @@ namespace model_test {
 namespace {
 
 // A model built by hand on the recording device: one buffer per mesh.
-void Build(Model& model, RecordingDevice& device, const std::vector<int>& materialIndices,
+void Build(Model& model, CallRecordingDevice& device, const std::vector<int>& materialIndices,
            const std::vector<const char*>& materialNames) {
     model.meshCount = int(materialIndices.size());
     model.meshes = new Mesh[materialIndices.size()]();
@@ -44,7 +44,7 @@ const char* const kResetIndex = "SetTextureStageState(0, 11, 0x0)";
 const char* const kBlendOff = "SetRenderState(27, 0)";
 
 TEST(ModelRender, EachMeshSetsItsMaterialTextureAndEffectsThenResets) {
-    RecordingDevice device;
+    CallRecordingDevice device;
     Model model;
     // Mesh 0: sphere-mapped and additive with a texture; 1: index -1; 2: plain, no texture;
     // 3: index equal to the material count.
@@ -92,7 +92,7 @@ TEST(ModelRender, EachMeshSetsItsMaterialTextureAndEffectsThenResets) {
 
 TEST(ModelRender, FailuresStopDrawingWithTheirLines) {
     ScratchDirectory scratch;
-    RecordingDevice device;
+    CallRecordingDevice device;
     Model model;
     Build(model, device, {0, 0, 0}, {"a*"});
 

@@ -96,7 +96,7 @@ TEST(ModelSamples, EachSampleLoadsInPlaceAsTheRulesSay) {
     ScratchDirectory scratch;
     for (const Sample& s : kSamples) {
         SCOPED_TRACE(s.file);
-        RecordingDevice device;
+        CallRecordingDevice device;
         Model model;
         LogCapture log(scratch);
         // In place, none of the named textures exist.
@@ -122,7 +122,7 @@ TEST(ModelSamples, SampleValuesAndTextureNamesAreTheFiles) {
     for (const Sample& s : kSamples) {
         SCOPED_TRACE(s.file);
         const std::string text = ReadFileText(Folder() + "/" + s.file);
-        RecordingDevice device;
+        CallRecordingDevice device;
         RecordingTextureLoader textures(device);
         Model model;
         LogCapture log(scratch);
@@ -142,7 +142,7 @@ TEST(ModelSamples, SampleValuesAndTextureNamesAreTheFiles) {
 
     // Spot values: the first vertex of the first face of one mesh, and a material.
     const std::string text = ReadFileText(Folder() + "/hurg-Bright-_down tap note model.txt");
-    RecordingDevice device;
+    CallRecordingDevice device;
     RecordingTextureLoader textures(device);
     Model model;
     ReadModelText(model, text.data(), text.size(), &device, "", 1.0f, textures);
@@ -182,7 +182,7 @@ TEST(ModelSamples, SamplesLoadWithResultOneWhenTheirTexturesExist) {
                 mkdir(scratch.File(name.substr(0, slash)).c_str(), 0755);
             scratch.Write(name, TinyBmp());
         }
-        RecordingDevice device;
+        CallRecordingDevice device;
         Model model;
         LogCapture log(scratch);
         EXPECT_EQ(model.Load(&device, model_path.c_str(), 1.0f), 1);

@@ -14,9 +14,13 @@
 #include "base/log.h"
 #include "model/model.h"
 #include "model/model_reader.h"
-#include "recording_device.h"
+#include "support/call_recording_device.h"
 
 namespace model_test {
+
+using testsupport::CallRecordingDevice;
+using testsupport::FakeTexture;
+using testsupport::FakeVertexBuffer;
 
 inline std::string ReadFileText(const std::string& path) {
     std::string text;
@@ -75,7 +79,7 @@ class LogCapture {
 // Records every path it is asked to load; fails for the paths that contain "missing".
 class RecordingTextureLoader : public ModelTextureLoader {
   public:
-    explicit RecordingTextureLoader(RecordingDevice& device) : device(device) {}
+    explicit RecordingTextureLoader(CallRecordingDevice& device) : device(device) {}
     HRESULT LoadTexture(IDirect3DDevice8*, const char* path, IDirect3DTexture8** texture) override {
         requested.push_back(path);
         if (std::strstr(path, "missing"))
@@ -84,7 +88,7 @@ class RecordingTextureLoader : public ModelTextureLoader {
         return D3D_OK;
     }
 
-    RecordingDevice& device;
+    CallRecordingDevice& device;
     std::vector<std::string> requested;
 };
 

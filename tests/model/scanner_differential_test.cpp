@@ -363,7 +363,7 @@ TEST(ScannerDifferential, LongNamesAndLinesAgreeWithTheStreamFunctions) {
 
 // A whole load through one source; the log, the result and the model as text.
 std::string LoadThrough(MilkShapeSource& source, const ScratchDirectory& scratch) {
-    RecordingDevice device;
+    CallRecordingDevice device;
     RecordingTextureLoader textures(device);
     std::string text;
     {

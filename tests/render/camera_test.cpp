@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "render/camera.h"
-#include "render/camera_recording_device.h"
+#include "render/transform_recording_device.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ TEST(CameraTest, StartsLookingAlongZFromItsStartPosition) {
 
 TEST(CameraTest, SetupSetsTheViewThenTheProjectionOfTheBackBuffer) {
     Camera camera;
-    CameraRecordingDevice device;
+    TransformRecordingDevice device;
     EXPECT_EQ(0, camera.Setup(&device, 800, 600));
 
     ASSERT_EQ(2u, device.calls.size());
@@ -70,7 +70,7 @@ TEST(CameraTest, SetupSetsTheViewThenTheProjectionOfTheBackBuffer) {
 
 TEST(CameraTest, UpdateWithoutElapsedTimeOnlyDamps) {
     Camera camera;
-    CameraRecordingDevice device;
+    TransformRecordingDevice device;
     camera.velocity = D3DXVECTOR3(3, 0, 6);
     camera.yawRate = 1.2f;
     camera.pitchRate = -0.6f;
@@ -91,7 +91,7 @@ TEST(CameraTest, UpdateWithoutElapsedTimeOnlyDamps) {
 
 TEST(CameraTest, UpdateIntegratesBeforeDampingAndLooksWhereYawAndPitchPoint) {
     Camera camera;
-    CameraRecordingDevice device;
+    TransformRecordingDevice device;
     camera.velocity = D3DXVECTOR3(1, 0, 0);
     camera.yawRate = kPi / 2;
     camera.pitchRate = 0.5f;
@@ -149,7 +149,7 @@ TEST(CameraTest, TurnGivesOneRadianPerSecondPerFifteenUnits) {
 
 TEST(CameraTest, OneImpulseGlidesSixFrameTimesItsSpeed) {
     Camera camera;
-    CameraRecordingDevice device;
+    TransformRecordingDevice device;
     camera.Move(0, 0, 2);
 
     const float firstSteps[] = {0.2f, 0.1666667f, 0.1388889f, 0.1157407f};

@@ -2,7 +2,7 @@
 // on it, for the device set-up tests.
 #pragma once
 
-#include "../support/null_device.h"
+#include "support/null_device.h"
 
 #include <cstdio>
 #include <string>

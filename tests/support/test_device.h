@@ -5,6 +5,7 @@
 //   IDirect3DDevice8* device = d.device();        // borrowed; d releases it
 //   ... device->Clear / BeginScene / DrawPrimitive / EndScene ...
 //   D3DCOLOR c = d.Pixel(10, 20);                 // 0xAARRGGBB of back-buffer pixel (x, y)
+//   std::vector<uint32_t> frame = d.ReadBack();   // every pixel as 0x00RRGGBB, rows top first
 //   d.Release();                                  // or let the destructor do it
 //
 // The back buffer is D3DFMT_X8R8G8B8 (Pixel's alpha is 0xFF) with a D16 depth buffer, unless
@@ -15,7 +16,9 @@
 #include <d3d8.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -26,6 +29,8 @@ inline LRESULT TestWindowProcedure(HWND window, UINT message, WPARAM wParam, LPA
 class TestDevice {
   public:
     TestDevice() = default;
+    // Creates at once; device() is null and error() says why when that fails.
+    TestDevice(UINT width, UINT height) { Create(width, height); }
     TestDevice(const TestDevice&) = delete;
     TestDevice& operator=(const TestDevice&) = delete;
     ~TestDevice() { Release(); }
@@ -34,6 +39,8 @@ class TestDevice {
     bool Create(UINT width, UINT height, D3DFORMAT format = D3DFMT_X8R8G8B8,
                 D3DMULTISAMPLE_TYPE samples = D3DMULTISAMPLE_NONE) {
         Release();
+        width_ = width;
+        height_ = height;
         WNDCLASSA windowClass = {};
         windowClass.lpfnWndProc = TestWindowProcedure;
         windowClass.hInstance = GetModuleHandleA(nullptr);
@@ -87,6 +94,27 @@ class TestDevice {
         return value;
     }
 
+    // The whole back buffer as 0x00RRGGBB words, rows top first; empty when unreadable.
+    std::vector<uint32_t> ReadBack() const {
+        std::vector<uint32_t> pixels;
+        IDirect3DSurface8* surface = nullptr;
+        if (!device_ || FAILED(device_->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &surface)))
+            return pixels;
+        D3DLOCKED_RECT locked;
+        if (SUCCEEDED(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
+            pixels.resize(size_t(width_) * height_);
+            for (UINT y = 0; y < height_; ++y) {
+                const uint32_t* row = reinterpret_cast<const uint32_t*>(
+                    static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch);
+                for (UINT x = 0; x < width_; ++x)
+                    pixels[size_t(y) * width_ + x] = row[x] & 0x00FFFFFF;
+            }
+            surface->UnlockRect();
+        }
+        surface->Release();
+        return pixels;
+    }
+
     // Releases the device, the Direct3D object and the window (in that order).
     void Release() {
         if (device_) {
@@ -112,6 +140,8 @@ class TestDevice {
         return false;
     }
 
+    UINT width_ = 0;
+    UINT height_ = 0;
     HWND window_ = nullptr;
     IDirect3D8* direct3D_ = nullptr;
     IDirect3DDevice8* device_ = nullptr;

@@ -2,11 +2,11 @@
 // Every other operation answers E_NOTIMPL.
 #pragma once
 
-#include "../support/null_device.h"
+#include "support/null_device.h"
 
 #include <vector>
 
-class CameraRecordingDevice : public testsupport::NullDevice {
+class TransformRecordingDevice : public testsupport::NullDevice {
   public:
     struct Call {
         D3DTRANSFORMSTATETYPE state;

@@ -5,7 +5,7 @@
 #include "render/font.h"
 #include "render/texture_font.h"
 
-#include "forwarding_device.h"
+#include "draw_recording_device.h"
 #include "render_test_device.h"
 
 #include <memory>
@@ -21,8 +21,8 @@ class TextureFontTest : public ::testing::Test {
         real = nullptr;
     }
     void SetUp() override {
-        ASSERT_NE(real->device, nullptr) << real->error;
-        forwarding = std::make_unique<ForwardingDevice>(real->device);
+        ASSERT_NE(real->device(), nullptr) << real->error();
+        forwarding = std::make_unique<DrawRecordingDevice>(real->device());
     }
 
     // A 12-point bold font as the engine makes it, built on the forwarding device.
@@ -36,7 +36,7 @@ class TextureFontTest : public ::testing::Test {
     // Draws `text` at (x, y) over black and gives the frame back.
     std::vector<uint32_t> Draw(TextureFont& font, float x, float y, const std::string& text,
                                DWORD color = 0xFFFFFFFF) {
-        IDirect3DDevice8* device = real->device;
+        IDirect3DDevice8* device = real->device();
         device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
         device->BeginScene();
         font.RenderText(x, y, color, text.c_str(), 0);
@@ -45,7 +45,7 @@ class TextureFontTest : public ::testing::Test {
     }
 
     static RenderTestDevice* real;
-    std::unique_ptr<ForwardingDevice> forwarding;
+    std::unique_ptr<DrawRecordingDevice> forwarding;
 };
 
 RenderTestDevice* TextureFontTest::real = nullptr;
@@ -157,7 +157,7 @@ TEST_F(TextureFontTest, NewlineStartsTheNextLineAtTheStartX) {
     ASSERT_TRUE(AnyInk(both));
 
     // The same frame drawn as two separate strings.
-    IDirect3DDevice8* device = real->device;
+    IDirect3DDevice8* device = real->device();
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
     device->BeginScene();
     font->RenderText(40, 30, 0xFFFFFFFF, "A", 0);
@@ -209,7 +209,7 @@ TEST_F(TextureFontTest, TextTakesTheColourAndItsAlphaTimesTheCoverage) {
 
 TEST_F(TextureFontTest, LeavesEveryRenderAndStageStateAsItFoundThem) {
     std::unique_ptr<TextureFont> font = MakeFont();
-    IDirect3DDevice8* device = real->device;
+    IDirect3DDevice8* device = real->device();
     IDirect3DTexture8* other = nullptr;
     ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &other), S_OK);
 
@@ -322,7 +322,7 @@ TEST_F(TextureFontTest, WithoutADeviceOrABufferNothingIsDrawn) {
 }
 
 TEST_F(TextureFontTest, ReleaseGivesBackEveryDeviceReference) {
-    IDirect3DDevice8* device = real->device;
+    IDirect3DDevice8* device = real->device();
     device->AddRef();
     const ULONG before = device->Release();
     {

@@ -1,4 +1,4 @@
-// A device without a display for the fuzz targets: resources live in ordinary heap memory of
+// A device without a display, for the fuzz targets: resources live in ordinary heap memory of
 // exactly the size asked for, so the address sanitizer sees any write past a locked buffer, and
 // every object is counted, so a target can check that a release gave everything back. Drawing
 // and state calls succeed and do nothing.
@@ -9,13 +9,13 @@
 #include <cstddef>
 #include <vector>
 
-namespace fuzz {
+namespace testsupport {
 
-class RecordingDevice : public IDirect3DDevice8 {
+class MemoryDevice : public IDirect3DDevice8 {
   public:
-    RecordingDevice() = default;
-    RecordingDevice(const RecordingDevice&) = delete;
-    RecordingDevice& operator=(const RecordingDevice&) = delete;
+    MemoryDevice() = default;
+    MemoryDevice(const MemoryDevice&) = delete;
+    MemoryDevice& operator=(const MemoryDevice&) = delete;
 
     // Objects created through this device and not yet released to a count of zero.
     static int LiveObjects();
@@ -91,4 +91,4 @@ class RecordingDevice : public IDirect3DDevice8 {
     HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE, UINT, const void*, UINT) override { return D3D_OK; }
 };
 
-} // namespace fuzz
+} // namespace testsupport

@@ -1,9 +1,9 @@
-#include "recording_device.h"
+#include "support/memory_device.h"
 
 #include <cstring>
 #include <memory>
 
-namespace fuzz {
+namespace testsupport {
 
 namespace {
 
@@ -152,11 +152,11 @@ class Texture : public Counted<IDirect3DTexture8> {
 
 } // namespace
 
-int RecordingDevice::LiveObjects() {
+int MemoryDevice::LiveObjects() {
     return liveObjects;
 }
 
-HRESULT RecordingDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
+HRESULT MemoryDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
                                        D3DFORMAT format, D3DPOOL pool,
                                        IDirect3DTexture8** texture) {
     if (!texture)
@@ -174,7 +174,7 @@ HRESULT RecordingDevice::CreateTexture(UINT width, UINT height, UINT levels, DWO
     return D3D_OK;
 }
 
-HRESULT RecordingDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+HRESULT MemoryDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
                                             IDirect3DVertexBuffer8** vertexBuffer) {
     if (!vertexBuffer)
         return D3DERR_INVALIDCALL;
@@ -187,7 +187,7 @@ HRESULT RecordingDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf,
     return D3D_OK;
 }
 
-HRESULT RecordingDevice::GetTransform(D3DTRANSFORMSTATETYPE, D3DMATRIX* matrix) {
+HRESULT MemoryDevice::GetTransform(D3DTRANSFORMSTATETYPE, D3DMATRIX* matrix) {
     if (!matrix)
         return D3DERR_INVALIDCALL;
     std::memset(matrix, 0, sizeof *matrix);
@@ -195,25 +195,25 @@ HRESULT RecordingDevice::GetTransform(D3DTRANSFORMSTATETYPE, D3DMATRIX* matrix) 
     return D3D_OK;
 }
 
-HRESULT RecordingDevice::GetRenderState(D3DRENDERSTATETYPE, DWORD* value) {
+HRESULT MemoryDevice::GetRenderState(D3DRENDERSTATETYPE, DWORD* value) {
     if (!value)
         return D3DERR_INVALIDCALL;
     *value = 0;
     return D3D_OK;
 }
 
-HRESULT RecordingDevice::GetTexture(DWORD, IDirect3DBaseTexture8** texture) {
+HRESULT MemoryDevice::GetTexture(DWORD, IDirect3DBaseTexture8** texture) {
     if (!texture)
         return D3DERR_INVALIDCALL;
     *texture = nullptr;
     return D3D_OK;
 }
 
-HRESULT RecordingDevice::GetTextureStageState(DWORD, D3DTEXTURESTAGESTATETYPE, DWORD* value) {
+HRESULT MemoryDevice::GetTextureStageState(DWORD, D3DTEXTURESTAGESTATETYPE, DWORD* value) {
     if (!value)
         return D3DERR_INVALIDCALL;
     *value = 0;
     return D3D_OK;
 }
 
-} // namespace fuzz
+} // namespace testsupport

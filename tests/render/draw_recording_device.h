@@ -1,9 +1,9 @@
-// A device that forwards every call to a real one and records the draw calls, so a test can
-// count draws while the pixels still come from the real device. It can also report a smaller
-// maximum texture width than the real device has.
+// A device that records the draw calls it forwards to a real one, so a test can count draws
+// while the pixels still come from the real device. It can also report a smaller maximum
+// texture width than the real device has, and hold back Present.
 #pragma once
 
-#include "../support/forwarding_device.h"
+#include "support/forwarding_device.h"
 
 #include <vector>
 
@@ -13,9 +13,9 @@ struct DrawCall {
     UINT primitiveCount;
 };
 
-class ForwardingDevice : public testsupport::ForwardingDevice {
+class DrawRecordingDevice : public testsupport::ForwardingDevice {
   public:
-    explicit ForwardingDevice(IDirect3DDevice8* real) : testsupport::ForwardingDevice(real) {}
+    explicit DrawRecordingDevice(IDirect3DDevice8* real) : testsupport::ForwardingDevice(real) {}
 
     std::vector<DrawCall> draws;
     DWORD maxTextureWidth = 0; // 0 reports the real device's limit.

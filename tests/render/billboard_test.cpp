@@ -51,8 +51,8 @@ class BillboardTest : public ::testing::Test {
     static std::string Black() { return TestImageDirectory() + "/black.bmp"; }
 
     void SetUp() override {
-        ASSERT_NE(real->device, nullptr) << real->error;
-        device = real->device;
+        ASSERT_NE(real->device(), nullptr) << real->error();
+        device = real->device();
         // 8 by 6 units over 320 by 240 pixels: 40 pixels a unit.
         D3DXMATRIX projection;
         D3DXMatrixOrthoLH(&projection, 8.0f, 6.0f, 0.1f, 100.0f);

@@ -1,9 +1,9 @@
-// A device without a display for the model tests and the load benchmark: vertex buffers are
-// heap blocks of exactly the size asked for, every object is reference counted and counted
-// while alive, and the calls that the model code makes are written down as text.
+// A device without a display that writes down, as text, the calls the model code makes on it,
+// for the model tests and the load benchmark: vertex buffers are heap blocks of exactly the size
+// asked for, every object is reference counted and counted while alive.
 #pragma once
 
-#include "../support/null_device.h"
+#include "support/null_device.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-namespace model_test {
+namespace testsupport {
 
-class RecordingDevice;
+class CallRecordingDevice;
 
 // Objects of the fake: reference counted, counted while alive.
 template <class Interface> class FakeObject : public Interface {
@@ -128,9 +128,9 @@ class FakeTexture : public FakeObject<IDirect3DTexture8> {
     std::vector<std::vector<uint32_t>> texels;
 };
 
-class RecordingDevice : public testsupport::NullDevice {
+class CallRecordingDevice : public testsupport::NullDevice {
   public:
-    ~RecordingDevice() override {
+    ~CallRecordingDevice() override {
         for (FakeTexture* texture : textures)
             texture->Release();
     }
@@ -239,4 +239,4 @@ class RecordingDevice : public testsupport::NullDevice {
     std::vector<FakeTexture*> textures;
 };
 
-} // namespace model_test
+} // namespace testsupport

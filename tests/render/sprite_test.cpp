@@ -19,14 +19,14 @@ uint32_t ImagePixel(int x, int y) {
 
 TEST(SpriteTest, LandsAtItsPixelPositionWithBlackTransparent) {
     RenderTestDevice real;
-    ASSERT_NE(real.device, nullptr) << real.error;
+    ASSERT_NE(real.device(), nullptr) << real.error();
     const std::string path = TestImageDirectory() + "/sprite.bmp";
     ASSERT_TRUE(WriteBmp(path, 16, 8, ImagePixel));
 
     Sprite sprite;
-    ASSERT_FALSE(sprite.Create(real.device, path.c_str()));
+    ASSERT_FALSE(sprite.Create(real.device(), path.c_str()));
     const uint32_t clear = 0x00203040;
-    IDirect3DDevice8* device = real.device;
+    IDirect3DDevice8* device = real.device();
     for (const D3DXVECTOR2 at : {D3DXVECTOR2(0, 128), D3DXVECTOR2(0, 0), D3DXVECTOR2(37, 91)}) {
         device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000 | clear, 1.0f, 0);
         device->BeginScene();
@@ -57,12 +57,12 @@ TEST(SpriteTest, LandsAtItsPixelPositionWithBlackTransparent) {
 
 TEST(SpriteTest, MissingTextureFailsAndReleaseFreesOnlyWhatExists) {
     RenderTestDevice real;
-    ASSERT_NE(real.device, nullptr) << real.error;
+    ASSERT_NE(real.device(), nullptr) << real.error();
     Sprite never;
     never.Release();
 
     Sprite sprite;
-    EXPECT_TRUE(sprite.Create(real.device, (TestImageDirectory() + "/absent.bmp").c_str()));
+    EXPECT_TRUE(sprite.Create(real.device(), (TestImageDirectory() + "/absent.bmp").c_str()));
     EXPECT_EQ(sprite.texture, nullptr);
     sprite.Release();
     sprite.Release();

@@ -4,7 +4,7 @@
 
 #include "engine/engine.h"
 
-#include "forwarding_device.h"
+#include "draw_recording_device.h"
 #include "render_test_device.h"
 
 namespace {
@@ -12,8 +12,8 @@ namespace {
 class FrameRateText : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_NE(real.device, nullptr) << real.error;
-        forwarding = std::make_unique<ForwardingDevice>(real.device);
+        ASSERT_NE(real.device(), nullptr) << real.error();
+        forwarding = std::make_unique<DrawRecordingDevice>(real.device());
         forwarding->skipPresent = true; // Keep the frame in the back buffer for reading.
         engine = std::make_unique<Engine>();
         engine->d3d.device = forwarding.get();
@@ -34,10 +34,10 @@ class FrameRateText : public ::testing::Test {
         return real.ReadBack();
     }
     std::vector<uint32_t> Text(const char* text) {
-        real.device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-        real.device->BeginScene();
+        real.device()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        real.device()->BeginScene();
         engine->font.Draw(0, 0, text);
-        real.device->EndScene();
+        real.device()->EndScene();
         return real.ReadBack();
     }
     static bool Blank(const std::vector<uint32_t>& frame) {
@@ -48,7 +48,7 @@ class FrameRateText : public ::testing::Test {
     }
 
     RenderTestDevice real;
-    std::unique_ptr<ForwardingDevice> forwarding;
+    std::unique_ptr<DrawRecordingDevice> forwarding;
     std::unique_ptr<Engine> engine;
 };
 
