@@ -253,14 +253,19 @@ TEST(Level, IsTheLitCourtyardWithItsSpecialMaterials) {
     Vec lo{1e9, 1e9, 1e9}, hi{-1e9, -1e9, -1e9};
     int floorNearLight = 0, rim = 0;
     double nearestToStart = 1e9;
-    // The courtyard: everything but the land around it.
+    // The courtyard: everything but the land around it and the steps up to the gate from
+    // outside stands on the walls' square.
     const int groundMaterial = MaterialNamed(m, "ground");
     ASSERT_GE(groundMaterial, 0);
     ForEachVertex(m, [&](Vec p, const generated_model::Mesh& mesh) {
         if (mesh.material == groundMaterial)
             return;
-        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
-        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+        lo.y = std::min(lo.y, p.y);
+        bool steps = p.z > 20.5 + 1e-4 && p.z < 23 && std::fabs(p.x) < 2.8 && p.y <= 1.2;
+        if (!steps) {
+            lo = {std::min(lo.x, p.x), lo.y, std::min(lo.z, p.z)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+        }
         double r = std::hypot(p.x, p.z);
         floorNearLight += (p.y == 0 && r < 1.5) ? 1 : 0;
         rim += (r < 0.7 && p.y > 1.74 && p.y < 1.85) ? 1 : 0;

@@ -119,6 +119,14 @@ void BuildWalls(Level& level) {
     Box(ashlar, {-kGateHalf - pilaster - 0.1, lintelLo, front - 0.1},
         {kGateHalf + pilaster + 0.1, lintelHi, kInner}, Texel::kAshlar, kAllFaces & ~kPosZ);
     Door(level);
+    // Outside, steps climb from the land to the gate's sill.
+    const int steps = 4;
+    const double tread = 0.55, stepWidth = kGateHalf + pilaster;
+    for (int i = 0; i < steps; ++i) {
+        double top = kGateSill * (steps - i) / steps;
+        Box(ashlar, {-stepWidth, 0, kOuter + i * tread}, {stepWidth, top, kOuter + (i + 1) * tread},
+            Texel::kAshlar, kNegX | kPosX | kPosY | kPosZ);
+    }
 }
 
 } // namespace assetgen
