@@ -223,7 +223,16 @@ std::string GenerateVertexShader(const FfpKey& key) {
             source = "vec4(reflect(I" + Str(stage) + ", N), 1.0)";
             break;
         default:
-            source = st.coordSet < texCount ? PaddedTexCoord(fvf, st.coordSet) : "vec4(0.0)";
+            // Into a transform the set goes padded; sampled as it is, it reads as Direct3D
+            // expands a vertex element, (u, 0, 0, 1) for a single coordinate.
+            if (st.coordSet >= texCount)
+                source = "vec4(0.0)";
+            else if (st.transformCount > 0)
+                source = PaddedTexCoord(fvf, st.coordSet);
+            else if (TexCoordSize(fvf, st.coordSet) == 1)
+                source = "vec4(aTexCoord" + Str(st.coordSet) + ".x, 0.0, 0.0, 1.0)";
+            else
+                source = PaddedTexCoord(fvf, st.coordSet);
             break;
         }
         if (st.transformCount > 0) {

@@ -265,6 +265,30 @@ TEST_F(TextureTest, DotProductAsColourOperationAlsoGivesTheAlpha) {
     }
 }
 
+// A vertex element of one float reads as (u, 0, 0, 1): a single coordinate samples the top
+// row of a 2-D texture.
+TEST_F(TextureTest, AOneComponentCoordinateSamplesTheTopRow) {
+    MakeTexture<uint32_t>(D3DFMT_X8R8G8B8, 2, 2, [](UINT x, UINT y) {
+        static const uint32_t texels[2][2] = {{0xFFFF0000, 0xFF00FF00}, {0xFF0000FF, 0xFFFFFFFF}};
+        return texels[y][x];
+    });
+    device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    device_->SetTextureStageState(0, D3DTSS_ADDRESSV, D3DTADDRESS_CLAMP); // v = 1 would not wrap
+    struct Vertex {
+        float x, y, z, rhw, u;
+    };
+    const Vertex quad[4] = {{-0.5f, -0.5f, 0.5f, 1.0f, 0.0f},
+                            {7.5f, -0.5f, 0.5f, 1.0f, 1.0f},
+                            {7.5f, 3.5f, 0.5f, 1.0f, 1.0f},
+                            {-0.5f, 3.5f, 0.5f, 1.0f, 0.0f}};
+    ASSERT_EQ(device_->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_TEX1 | D3DFVF_TEXCOORDSIZE1(0)),
+              D3D_OK);
+    ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(Vertex)), D3D_OK);
+    EXPECT_EQ(Pixel(1, 1), 0xFFFF0000u) << std::hex << Pixel(1, 1);
+    EXPECT_EQ(Pixel(6, 2), 0xFF00FF00u) << std::hex << Pixel(6, 2);
+}
+
 TEST_F(TextureTest, CameraSpaceNormalGivesTheTextureCoordinates) {
     // Texel (x, y) of an 8x8 texture has red x * 32 and blue y * 32.
     MakeTexture<uint32_t>(D3DFMT_X8R8G8B8, 8, 8,
