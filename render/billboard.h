@@ -13,8 +13,7 @@ class Billboard {
     Billboard();
 
     // 0 on success, 1 on failure (one log line).
-    int Create(IDirect3DDevice8* device, const char* textureFile, float size,
-               D3DXVECTOR3 position);
+    int Create(IDirect3DDevice8* device, const char* textureFile, float size, D3DXVECTOR3 position);
     // 0 when drawn, 1 when the draw failed.
     int Render();
     void Release();

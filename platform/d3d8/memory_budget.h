@@ -2,9 +2,10 @@
 //
 // A device hands out texture and buffer memory up to a budget derived from the machine: an
 // eighth of its physical memory or of the process's address-space limit, whichever is
-// smaller, or less where QUORVANE_TEXTURE_MEMORY_MB asks for less. Past it, creating a resource fails with D3DERR_OUTOFVIDEOMEMORY, as on a card whose
-// memory is full, instead of the process growing until the system refuses it. The software
-// renderer keeps a copy of every texture too, so the real cost is a multiple of the budget.
+// smaller, or less where QUORVANE_TEXTURE_MEMORY_MB asks for less. Past it, creating a resource
+// fails with D3DERR_OUTOFVIDEOMEMORY, as on a card whose memory is full, instead of the process
+// growing until the system refuses it. The software renderer keeps a copy of every texture too, so
+// the real cost is a multiple of the budget.
 #pragma once
 
 #include <cstdint>

@@ -157,8 +157,7 @@ int MemoryDevice::LiveObjects() {
 }
 
 HRESULT MemoryDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
-                                       D3DFORMAT format, D3DPOOL pool,
-                                       IDirect3DTexture8** texture) {
+                                    D3DFORMAT format, D3DPOOL pool, IDirect3DTexture8** texture) {
     if (!texture)
         return D3DERR_INVALIDCALL;
     *texture = nullptr;
@@ -175,7 +174,7 @@ HRESULT MemoryDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD 
 }
 
 HRESULT MemoryDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
-                                            IDirect3DVertexBuffer8** vertexBuffer) {
+                                         IDirect3DVertexBuffer8** vertexBuffer) {
     if (!vertexBuffer)
         return D3DERR_INVALIDCALL;
     *vertexBuffer = nullptr;
