@@ -29,6 +29,9 @@ int ButtonIndex(Uint8 sdlButton) {
     }
 }
 
+// The mouse device that holds the pointer; SDL's relative mode is one for the process.
+const Device* pointerHolder = nullptr;
+
 LONG Clamp(int64_t value) {
     if (value > std::numeric_limits<LONG>::max())
         return std::numeric_limits<LONG>::max();
@@ -44,7 +47,25 @@ Device::Device(DeviceKind kind) : kind_(kind) {
 }
 
 Device::~Device() {
+    HoldPointer(false);
     RemoveEventListener(this);
+}
+
+bool PointerHeld() {
+    return pointerHolder != nullptr;
+}
+
+// A free-look view wants the device's own motion, which does not stop where the pointer stops
+// at the screen's edge: SDL's relative mode reads it raw (XInput2 raw motion on X11, relative
+// pointer motion on Wayland), keeps the pointer inside the window and hides it.
+void Device::HoldPointer(bool hold) {
+    if (hold == (pointerHolder == this) || (hold && pointerHolder))
+        return;
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        return;
+    if (SDL_SetRelativeMouseMode(hold ? SDL_TRUE : SDL_FALSE) != 0 && hold)
+        return; // No relative mode here: the pointer's motion it is.
+    pointerHolder = hold ? this : nullptr;
 }
 
 HRESULT Device::QueryInterface(REFIID, void** object) {
@@ -72,7 +93,8 @@ HRESULT Device::SetCooperativeLevel(HWND window, DWORD flags) {
     if ((access != DISCL_EXCLUSIVE && access != DISCL_NONEXCLUSIVE) ||
         (scope != DISCL_FOREGROUND && scope != DISCL_BACKGROUND))
         return DIERR_INVALIDPARAM;
-    // The cursor stays the user's: no grab, no hidden pointer, no swallowed system keys.
+    // Exclusive access (system keys swallowed) is not offered; the foreground mouse holds the
+    // pointer while it is acquired (HoldPointer) in either mode's stead.
     if (access == DISCL_EXCLUSIVE)
         return DIERR_UNSUPPORTED;
     if (scope == DISCL_FOREGROUND && !SdlWindowOf(window))
@@ -98,22 +120,27 @@ HRESULT Device::Acquire() {
     if (kind_ == DeviceKind::Mouse)
         pressed = SDL_GetMouseState(nullptr, nullptr);
 
-    std::lock_guard<std::mutex> lock(EventMutex());
-    if (state_ == State::Acquired)
-        return DI_NOEFFECT;
-    state_ = State::Acquired;
-    windowId_ = windowId;
-    // Motion made while the device was not ours belongs to whoever had it.
-    motionX_ = motionY_ = wheel_ = 0;
-    for (Uint8 button = 1; button <= 8; ++button) {
-        const int index = ButtonIndex(button);
-        if (index >= 0)
-            buttons_[index] = (pressed & SDL_BUTTON(button)) ? 0x80 : 0;
+    {
+        std::lock_guard<std::mutex> lock(EventMutex());
+        if (state_ == State::Acquired)
+            return DI_NOEFFECT;
+        state_ = State::Acquired;
+        windowId_ = windowId;
+        // Motion made while the device was not ours belongs to whoever had it.
+        motionX_ = motionY_ = wheel_ = 0;
+        for (Uint8 button = 1; button <= 8; ++button) {
+            const int index = ButtonIndex(button);
+            if (index >= 0)
+                buttons_[index] = (pressed & SDL_BUTTON(button)) ? 0x80 : 0;
+        }
     }
+    if (kind_ == DeviceKind::Mouse && Foreground())
+        HoldPointer(true);
     return DI_OK;
 }
 
 HRESULT Device::Unacquire() {
+    HoldPointer(false);
     std::lock_guard<std::mutex> lock(EventMutex());
     if (state_ != State::Acquired) {
         state_ = State::NotAcquired;
@@ -128,21 +155,25 @@ HRESULT Device::GetDeviceState(DWORD size, LPVOID data) {
         return DIERR_INVALIDPARAM;
     const bool focused = !Foreground() || WindowHasKeyboardFocus(window_);
 
-    std::lock_guard<std::mutex> lock(EventMutex());
-    if (state_ == State::Acquired && !focused)
-        state_ = State::Lost;
-    if (state_ == State::Lost) {
-        state_ = State::NotAcquired;
-        return DIERR_INPUTLOST;
+    HRESULT result = DI_OK;
+    {
+        std::lock_guard<std::mutex> lock(EventMutex());
+        if (state_ == State::Acquired && !focused)
+            state_ = State::Lost;
+        if (state_ == State::Lost) {
+            state_ = State::NotAcquired;
+            result = DIERR_INPUTLOST;
+        } else if (state_ == State::NotAcquired) {
+            result = DIERR_NOTACQUIRED;
+        } else if (kind_ == DeviceKind::Keyboard) {
+            ReadKeyboard(static_cast<BYTE*>(data));
+        } else {
+            ReadMouse(size, data);
+        }
     }
-    if (state_ == State::NotAcquired)
-        return DIERR_NOTACQUIRED;
-
-    if (kind_ == DeviceKind::Keyboard)
-        ReadKeyboard(static_cast<BYTE*>(data));
-    else
-        ReadMouse(size, data);
-    return DI_OK;
+    if (FAILED(result))
+        HoldPointer(false);
+    return result;
 }
 
 void Device::ReadKeyboard(BYTE* keys) const {

@@ -37,6 +37,9 @@ class Device final : public RefCounted<IDirectInputDevice8A>, private EventListe
     bool Foreground() const { return (flags_ & DISCL_FOREGROUND) != 0; }
     void ReadKeyboard(BYTE* keys) const;
     void ReadMouse(DWORD size, void* data);
+    // Holds the pointer (inside the window, hidden, raw motion) or lets it go; main thread
+    // only, never under EventMutex(), since SDL sends events of its own on the way.
+    void HoldPointer(bool hold);
 
     const DeviceKind kind_;
     LPCDIDATAFORMAT format_ = nullptr;
@@ -51,6 +54,9 @@ class Device final : public RefCounted<IDirectInputDevice8A>, private EventListe
     int64_t wheel_ = 0;
     BYTE buttons_[8] = {};
 };
+
+// True while some mouse device holds the pointer.
+bool PointerHeld();
 
 } // namespace dinput
 } // namespace platform

@@ -10,8 +10,11 @@
 //   modifiers still held show at once, other keys still held once the server repeats them.
 // - Mouse: lX, lY the motion since the previous read, summed from every SDL motion event (an
 //   event watch sees each one as it is queued, whoever takes it out); lZ the wheel, 120 a notch;
-//   up to eight buttons (left, right, middle, X1, X2, ...). The cursor is neither hidden nor
-//   grabbed. Motion made while the device is not acquired is not reported.
+//   up to eight buttons (left, right, middle, X1, X2, ...). Motion made while the device is not
+//   acquired is not reported. While a foreground mouse is acquired and its window has the
+//   focus, the motion is the device's own (raw, not stopped at the screen's edge) and the
+//   pointer is kept inside the window and hidden; it is let go when the focus goes, on
+//   Unacquire and on Release. (The real non-exclusive mouse leaves the cursor alone.)
 // - Foreground cooperation follows the window's keyboard focus: when it goes, the next read
 //   answers DIERR_INPUTLOST and later ones DIERR_NOTACQUIRED (as after Unacquire); Acquire
 //   answers DIERR_OTHERAPPHASPRIO until the focus is back.

@@ -205,10 +205,12 @@ def test_the_mouse_turns_the_view_and_stays_free(h):
         time.sleep(1.0)
         h.check(changed(still, bottom_half(q, "turned")) > 0.05, "moving the mouse turned the view")
 
-        # Non-exclusive: the pointer leaves the window freely.
+        # While the window has the focus the pointer stays inside it (test_pointer_hold.py
+        # lets it go with the focus).
         xdotool(h, "mousemove", "1200", "1000")
         time.sleep(0.2)
-        h.check_equal(pointer(h), (1200, 1000), "the pointer outside the window")
+        px, py = pointer(h)
+        h.check(x <= px < x + width and y <= py < y + height, "the pointer kept inside the window")
 
         # Held across ticks, Escape returns to the title screen; pressed again, it ends the
         # program.

@@ -177,6 +177,29 @@ TEST_F(DeviceWindowTest, MotionIsSummedOverEveryEventWhoeverTakesItFromTheQueue)
     EXPECT_EQ(5, ReadMouse().lX) << "taken from the queue by someone else";
 }
 
+TEST_F(DeviceWindowTest, TheAcquiredForegroundMouseHoldsThePointerUntilItGoes) {
+    EXPECT_EQ(SDL_TRUE, SDL_GetRelativeMouseMode()) << "acquired with the focus: held";
+    EXPECT_EQ(DI_OK, mouse->Unacquire());
+    EXPECT_EQ(SDL_FALSE, SDL_GetRelativeMouseMode()) << "let go on Unacquire";
+    EXPECT_EQ(DI_OK, mouse->Acquire());
+    EXPECT_EQ(SDL_TRUE, SDL_GetRelativeMouseMode());
+
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    DIMOUSESTATE2 state;
+    EXPECT_EQ(DIERR_INPUTLOST, mouse->GetDeviceState(sizeof(state), &state));
+    EXPECT_EQ(SDL_FALSE, SDL_GetRelativeMouseMode()) << "let go when the focus went";
+    EXPECT_EQ(DI_OK, mouse->Acquire());
+    EXPECT_EQ(SDL_TRUE, SDL_GetRelativeMouseMode());
+
+    // The keyboard never holds or lets go of the pointer.
+    keyboard->Unacquire();
+    EXPECT_EQ(DI_OK, keyboard->Acquire());
+    EXPECT_EQ(SDL_TRUE, SDL_GetRelativeMouseMode());
+    mouse->Release();
+    mouse = nullptr;
+    EXPECT_EQ(SDL_FALSE, SDL_GetRelativeMouseMode()) << "let go on Release";
+}
+
 TEST_F(DeviceWindowTest, WheelAndButtonsAreReadAlong) {
     SDL_Event event = {};
     event.type = SDL_MOUSEWHEEL;
