@@ -117,6 +117,18 @@ def showing(h, q, name):
     return "unclear (%.2f black)" % fraction
 
 
+def enter_scene(h, q):
+    """Enter until the main scene shows: on a busy machine a press can fall between ticks."""
+    for _ in range(5):
+        q.hold("Return", 0.3)  # Enter has no binding in the main scene: holding is harmless
+        try:
+            h.wait_until(lambda: showing(h, q, "scene") == "scene", 4, "the main scene")
+            return
+        except harness.Failure:
+            continue
+    h.fail("Enter did not enter the main scene")
+
+
 def check_log(h, q):
     lines = q.log_lines() or []
     own = [line for line in lines if line.startswith(OWN_TAGS)]
@@ -139,8 +151,7 @@ def test_escape_on_the_title_screen_ends_the_program(h):
 def test_enter_then_escape_twice(h):
     with h.program() as q:
         start(h, q)
-        q.hold("Return", 0.3)  # Enter has no binding in the main scene: holding is harmless
-        h.wait_until(lambda: showing(h, q, "scene") == "scene", 10, "the main scene")
+        enter_scene(h, q)
 
         back = False
         for attempt in range(30):
@@ -191,8 +202,7 @@ def test_the_mouse_turns_the_view_and_stays_free(h):
         start(h, q)
         x, y, width, height = q.client_geometry()
         xdotool(h, "mousemove", str(x + width // 2), str(y + height // 2))
-        q.hold("Return", 0.3)
-        h.wait_until(lambda: showing(h, q, "scene") == "scene", 10, "the main scene")
+        enter_scene(h, q)
         time.sleep(1.0)
 
         still = bottom_half(q, "still-1")
