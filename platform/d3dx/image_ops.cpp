@@ -66,30 +66,59 @@ void Resize(const Image& src, uint32_t width, uint32_t height, uint32_t filter, 
     }
 }
 
+namespace {
+
+// The rounded mean of the texels of src in [x0, x1] x [y0, y1], channel by channel.
+uint32_t BlockMean(const Image& src, uint32_t x0, uint32_t x1, uint32_t y0, uint32_t y1) {
+    uint32_t sum[4] = {0, 0, 0, 0}, n = 0;
+    for (uint32_t sy = y0; sy <= y1; ++sy)
+        for (uint32_t sx = x0; sx <= x1; ++sx, ++n) {
+            uint32_t t = src.texels[size_t(sy) * src.width + sx];
+            for (int c = 0; c < 4; ++c)
+                sum[c] += Channel(t, 8 * c);
+        }
+    uint32_t out = 0;
+    for (int c = 0; c < 4; ++c)
+        out |= ((sum[c] + n / 2) / n) << (8 * c);
+    return out;
+}
+
+// The rounded mean of four texels: two channels at a time in 16-bit lanes (4 x 255 + 2 fits).
+inline uint32_t Mean4(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+    const uint32_t m = 0x00FF00FFu;
+    const uint32_t even = (a & m) + (b & m) + (c & m) + (d & m) + 0x00020002u;
+    const uint32_t odd =
+        ((a >> 8) & m) + ((b >> 8) & m) + ((c >> 8) & m) + ((d >> 8) & m) + 0x00020002u;
+    return ((even >> 2) & m) | (((odd >> 2) & m) << 8);
+}
+
+} // namespace
+
 void HalveBox(const Image& src, Image& dst) {
     const uint32_t w = std::max(1u, src.width / 2), h = std::max(1u, src.height / 2);
     dst.width = w;
     dst.height = h;
     dst.hasAlpha = src.hasAlpha;
-    dst.texels.assign(size_t(w) * h, 0);
+    dst.texels.resize(size_t(w) * h);
+    // Blocks of exactly 2 x 2 texels take the fast path; an odd last row or column joins the
+    // block before it, and a side of one texel makes blocks of one row or column.
+    const uint32_t fastRows = src.height >= 2 ? src.height / 2 - (src.height & 1) : 0;
+    const uint32_t fastColumns = src.width >= 2 ? src.width / 2 - (src.width & 1) : 0;
     for (uint32_t y = 0; y < h; ++y) {
-        // An odd last row or column joins the block before it.
+        uint32_t* out = &dst.texels[size_t(y) * w];
+        uint32_t x = 0;
+        if (y < fastRows) {
+            const uint32_t* r0 = &src.texels[size_t(2 * y) * src.width];
+            const uint32_t* r1 = r0 + src.width;
+            for (; x < fastColumns; ++x)
+                out[x] = Mean4(r0[2 * x], r0[2 * x + 1], r1[2 * x], r1[2 * x + 1]);
+        }
         const uint32_t y0 = std::min(2 * y, src.height - 1);
         const uint32_t y1 = (y == h - 1) ? src.height - 1 : std::min(2 * y + 1, src.height - 1);
-        for (uint32_t x = 0; x < w; ++x) {
+        for (; x < w; ++x) {
             const uint32_t x0 = std::min(2 * x, src.width - 1);
             const uint32_t x1 = (x == w - 1) ? src.width - 1 : std::min(2 * x + 1, src.width - 1);
-            uint32_t sum[4] = {0, 0, 0, 0}, n = 0;
-            for (uint32_t sy = y0; sy <= y1; ++sy)
-                for (uint32_t sx = x0; sx <= x1; ++sx, ++n) {
-                    uint32_t t = src.texels[size_t(sy) * src.width + sx];
-                    for (int c = 0; c < 4; ++c)
-                        sum[c] += Channel(t, 8 * c);
-                }
-            uint32_t out = 0;
-            for (int c = 0; c < 4; ++c)
-                out |= ((sum[c] + n / 2) / n) << (8 * c);
-            dst.texels[size_t(y) * w + x] = out;
+            out[x] = BlockMean(src, x0, x1, y0, y1);
         }
     }
 }
