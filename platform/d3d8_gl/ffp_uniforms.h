@@ -31,10 +31,11 @@ struct FfpUniforms {
     float pixelOffset[2]; // clip-space shift to the pixel-centre convention
     float materialPower;  // the material's specular exponent
     float alphaReference; // D3DRS_ALPHAREF, 0 to 255
+    float target[4];      // x: the sign of clip-space y in the target; y: upward nudge in pixels
     FfpLight lights[8];
 };
 
-static_assert(sizeof(FfpUniforms) == 16 * 4 * 11 + 16 * 8 + 112 * 8, "std140 mirror");
+static_assert(sizeof(FfpUniforms) == 16 * 4 * 11 + 16 * 9 + 112 * 8, "std140 mirror");
 static_assert(offsetof(FfpUniforms, alphaReference) == offsetof(FfpUniforms, viewport) + 28,
               "vec2 and two floats share one std140 slot");
 

@@ -73,8 +73,15 @@ HRESULT GlBackend::Initialise() {
         SDL_GL_SetSwapInterval(0);
     }
 
-    if (!CreateFramebuffers())
+    samples_ = static_cast<GLsizei>(parameters_.MultiSampleType);
+    direct_ = WindowFramebufferFits();
+    if (direct_) {
+        target_ = 0;
+        hasDepth_ = parameters_.EnableAutoDepthStencil != FALSE;
+    } else if (!CreateFramebuffers()) {
         return D3DERR_NOTAVAILABLE;
+    }
+    PlaceBackBuffer();
 
     glGenVertexArrays(1, &vertexArray_);
     gl_.BindVertexArray(vertexArray_);
@@ -99,7 +106,7 @@ HRESULT GlBackend::Initialise() {
     for (int stage = 0; stage < kStages; ++stage)
         gl_.BindSampler(stage, samplers_[stage]);
     glProvokingVertex(GL_FIRST_VERTEX_CONVENTION); // flat shading takes the first vertex
-    gl_.BindDrawFramebuffer(drawFramebuffer_);
+    gl_.BindDrawFramebuffer(target_);
     QV_GL_CHECK("CreateDevice");
     return D3D_OK;
 }
@@ -107,7 +114,6 @@ HRESULT GlBackend::Initialise() {
 bool GlBackend::CreateFramebuffers() {
     const GLsizei width = static_cast<GLsizei>(parameters_.BackBufferWidth);
     const GLsizei height = static_cast<GLsizei>(parameters_.BackBufferHeight);
-    samples_ = static_cast<GLsizei>(parameters_.MultiSampleType);
     GLenum color = GL_RGB8;
     switch (parameters_.BackBufferFormat) {
     case D3DFMT_A8R8G8B8:
@@ -147,17 +153,20 @@ bool GlBackend::CreateFramebuffers() {
         else
             glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
     };
+    // Bound through the shadow, as this may run in the middle of a frame.
     glGenFramebuffers(1, &drawFramebuffer_);
     glGenRenderbuffers(1, &colorBuffer_);
     storage(colorBuffer_, samples_, color);
-    glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer_);
+    gl_.BindDrawFramebuffer(drawFramebuffer_);
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                              colorBuffer_);
     if (parameters_.EnableAutoDepthStencil) {
         glGenRenderbuffers(1, &depthBuffer_);
         storage(depthBuffer_, samples_, depth);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, depthAttachment, GL_RENDERBUFFER, depthBuffer_);
+        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, depthAttachment, GL_RENDERBUFFER,
+                                  depthBuffer_);
     }
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    if (glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         std::fprintf(stderr, "d3d8: the back buffer cannot be rendered to\n");
         return false;
     }
@@ -165,17 +174,58 @@ bool GlBackend::CreateFramebuffers() {
         glGenFramebuffers(1, &resolveFramebuffer_);
         glGenRenderbuffers(1, &resolveColor_);
         storage(resolveColor_, 0, color);
-        glBindFramebuffer(GL_FRAMEBUFFER, resolveFramebuffer_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+        gl_.BindDrawFramebuffer(resolveFramebuffer_);
+        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
                                   resolveColor_);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        if (glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
             return false;
     } else {
         resolveFramebuffer_ = drawFramebuffer_;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
-    gl_.Reset();
+    gl_.BindDrawFramebuffer(drawFramebuffer_);
+    target_ = drawFramebuffer_;
+    hasDepth_ = depthBuffer_ != 0;
     return true;
+}
+
+// The window's framebuffer serves as the back buffer when it needs no multisampling, has the
+// back buffer's format (opaque 8-bit channels) and at least the depth and stencil it asks for.
+// A back buffer that asks to be lockable stays offscreen, so that every read-back is exact.
+bool GlBackend::WindowFramebufferFits() {
+    if (samples_ > 0 || parameters_.BackBufferFormat != D3DFMT_X8R8G8B8 ||
+        (parameters_.Flags & D3DPRESENTFLAG_LOCKABLE_BACKBUFFER))
+        return false;
+    gl_.BindDrawFramebuffer(0);
+    auto size = [](GLenum attachment, GLenum property) {
+        GLint type = GL_NONE, value = 0;
+        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment,
+                                              GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+        if (type == GL_NONE)
+            return 0;
+        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment, property, &value);
+        return static_cast<int>(value);
+    };
+    if (size(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE) != 8 ||
+        size(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE) != 8 ||
+        size(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE) != 8)
+        return false;
+    if (!parameters_.EnableAutoDepthStencil)
+        return true;
+    int depth = 16, stencil = 0;
+    switch (parameters_.AutoDepthStencilFormat) {
+    case D3DFMT_D24X8:
+    case D3DFMT_D32:
+        depth = 24;
+        break;
+    case D3DFMT_D24S8:
+        depth = 24;
+        stencil = 8;
+        break;
+    default:
+        break;
+    }
+    return size(GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE) >= depth &&
+           (stencil == 0 || size(GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE) >= stencil);
 }
 
 void GlBackend::DestroyGlObjects() {

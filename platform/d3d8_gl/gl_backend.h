@@ -1,9 +1,14 @@
 // The device's backend over an OpenGL 3.3 core context on the SDL window of the Win32
-// stand-in. The back buffer is an offscreen framebuffer stored top row first; a draw applies
-// only the dirty groups, through GlState, which filters redundant GL calls.
+// stand-in. Where the window's own framebuffer can hold the back buffer, frames are drawn
+// straight into it: the projection turns Direct3D's top-down rows into GL's bottom-up ones and
+// the viewport maps the back buffer onto the client area. Otherwise (multisampling, formats the
+// window lacks, a read-back the window cannot serve) the back buffer is an offscreen
+// framebuffer stored top row first and Present copies it into the window. A draw applies only
+// the dirty groups, through GlState, which filters redundant GL calls.
 #pragma once
 
 #include "d3d8/backend.h"
+#include "d3d8/present_fit.h"
 #include "d3d8_gl/ffp_key.h"
 #include "d3d8_gl/ffp_uniforms.h"
 #include "d3d8_gl/gl_state.h"
@@ -43,6 +48,15 @@ class GlBackend final : public Backend {
     GlBackend(SDL_Window* window, const D3DPRESENT_PARAMETERS& parameters);
     HRESULT Initialise();
     bool CreateFramebuffers();
+    bool WindowFramebufferFits();
+    // From direct drawing to the offscreen back buffer, keeping what the frame holds so far.
+    bool LeaveWindowFramebuffer();
+    // The window's drawable size and where the back buffer lands in it.
+    void PlaceBackBuffer();
+    // A rectangle of the back buffer (top-left origin) in the GL coordinates of the target.
+    void MapRect(LONG x1, LONG y1, LONG x2, LONG y2, GLint out[4]) const;
+    // Black outside the back buffer's place (full screen on a display that kept its mode).
+    void ClearBars();
     void DestroyGlObjects();
     void MakeCurrent();
 
@@ -62,6 +76,11 @@ class GlBackend final : public Backend {
     SDL_GLContext context_ = nullptr;
     bool fullScreen_ = false;
 
+    bool direct_ = false;   // drawing into the window's framebuffer
+    GLuint target_ = 0;     // the framebuffer draws and clears go to
+    bool hasDepth_ = false; // the target has a depth buffer
+    int windowWidth_ = 0, windowHeight_ = 0;
+    WindowRect place_{};
     GLuint drawFramebuffer_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
     GLuint resolveFramebuffer_ = 0, resolveColor_ = 0;
     GLsizei samples_ = 0;
@@ -86,6 +105,7 @@ class GlBackend final : public Backend {
     GLintptr layoutOffset_ = -1;
     UINT layoutStride_ = 0;
     DWORD layoutFvf_ = 0;
+    uint32_t enabledAttributes_ = 0;
 };
 
 } // namespace d3d8

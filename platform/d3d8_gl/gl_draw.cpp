@@ -244,7 +244,11 @@ void GlBackend::UpdateUniforms(const DeviceState& state) {
         u.viewport[2] = static_cast<float>(v.Width);
         u.viewport[3] = static_cast<float>(v.Height);
         u.pixelOffset[0] = 1.0f / static_cast<float>(v.Width);
-        u.pixelOffset[1] = -1.0f / static_cast<float>(v.Height);
+        // In the window, GL's rule for a pixel centre on a horizontal edge is Direct3D's
+        // turned over; lifting the geometry by one step of sub-pixel precision gives it back.
+        u.target[0] = direct_ ? 1.0f : -1.0f;
+        u.target[1] = direct_ ? 1.0f / 256.0f : 0.0f;
+        u.pixelOffset[1] = (2.0f * u.target[1] - 1.0f) / static_cast<float>(v.Height);
     }
     if (dirty & kDirtyLights) {
         const D3DMATRIX& view = state.transform[1];
@@ -332,17 +336,17 @@ void GlBackend::ApplyFixedState(const DeviceState& state) {
         gl_.ColorMask(r[D3DRS_COLORWRITEENABLE]);
     }
     if (dirty_ & kDirtyDepth) {
-        const bool test = r[D3DRS_ZENABLE] != D3DZB_FALSE && depthBuffer_ != 0;
+        const bool test = r[D3DRS_ZENABLE] != D3DZB_FALSE && hasDepth_;
         gl_.Enable(GL_DEPTH_TEST, test);
         gl_.DepthFunc(CompareFunction(r[D3DRS_ZFUNC]));
         gl_.DepthMask(r[D3DRS_ZWRITEENABLE] != FALSE);
     }
     if (dirty_ & kDirtyRaster) {
-        // The back buffer is stored top row first, so a winding on screen is the opposite
-        // winding in GL's (bottom-up) window coordinates.
+        // Offscreen, the back buffer is stored top row first, so a winding on screen is the
+        // opposite winding in GL's (bottom-up) coordinates; in the window it is the same.
         const DWORD cull = r[D3DRS_CULLMODE];
         gl_.CullFace(cull == D3DCULL_CW || cull == D3DCULL_CCW,
-                     cull == D3DCULL_CCW ? GL_CCW : GL_CW);
+                     (cull == D3DCULL_CCW) != direct_ ? GL_CCW : GL_CW);
         const DWORD fill = r[D3DRS_FILLMODE];
         if (ActiveGlProfile().polygonModes)
             gl_.PolygonMode(fill == D3DFILL_POINT       ? GL_POINT
@@ -352,8 +356,10 @@ void GlBackend::ApplyFixedState(const DeviceState& state) {
     }
     if (dirty_ & kDirtyViewport) {
         const D3DVIEWPORT8& v = state.viewport;
-        gl_.Viewport(static_cast<GLint>(v.X), static_cast<GLint>(v.Y),
-                     static_cast<GLsizei>(v.Width), static_cast<GLsizei>(v.Height));
+        GLint box[4];
+        MapRect(static_cast<LONG>(v.X), static_cast<LONG>(v.Y), static_cast<LONG>(v.X + v.Width),
+                static_cast<LONG>(v.Y + v.Height), box);
+        gl_.Viewport(box[0], box[1], box[2], box[3]);
         gl_.DepthRange(v.MinZ, v.MaxZ);
     }
 }
@@ -408,7 +414,8 @@ void GlBackend::SetupLayout(DWORD fvf, GLuint buffer, GLintptr offset, UINT stri
     GLintptr at = offset;
     auto pointer = [&](GLuint location, GLint size, GLenum type, GLboolean normalized,
                        GLintptr bytes) {
-        glEnableVertexAttribArray(location);
+        if (!(enabledAttributes_ & (1u << location)))
+            glEnableVertexAttribArray(location);
         glVertexAttribPointer(location, size, type, normalized, s,
                               reinterpret_cast<const void*>(at));
         at += bytes;
@@ -437,8 +444,9 @@ void GlBackend::SetupLayout(DWORD fvf, GLuint buffer, GLintptr offset, UINT stri
         used |= 1u << (kAttribTexCoord0 + set);
     }
     for (GLuint location = 0; location < kAttribTexCoord0 + 8; ++location)
-        if (!(used & (1u << location)))
+        if ((enabledAttributes_ & ~used) & (1u << location))
             glDisableVertexAttribArray(location);
+    enabledAttributes_ = used;
 }
 
 HRESULT GlBackend::PrepareDraw(const DeviceState& state, const DrawCall& call, GLuint buffer,
@@ -453,7 +461,7 @@ HRESULT GlBackend::PrepareDraw(const DeviceState& state, const DrawCall& call, G
     }
     if (!program_)
         return D3DERR_INVALIDCALL;
-    gl_.BindDrawFramebuffer(drawFramebuffer_);
+    gl_.BindDrawFramebuffer(target_);
     gl_.UseProgram(program_);
     if (dirty_ & kDirtyUniforms)
         UpdateUniforms(state);

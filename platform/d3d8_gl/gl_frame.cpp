@@ -1,16 +1,95 @@
-// The GL frame: Clear, Present (resolve and draw into the window) and the read-back of the
-// back buffer.
+// The GL frame: Clear, Present (into the window, either already drawn there or copied from the
+// offscreen back buffer in one pass) and the read-back of the back buffer.
 #include "d3d8_gl/gl_backend.h"
 #include "d3d8_gl/gl_debug.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace platform {
 namespace d3d8 {
 
+void GlBackend::PlaceBackBuffer() {
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+    if (width <= 0 || height <= 0) // minimised or not shown yet: keep the last place
+        return;
+    if (width == windowWidth_ && height == windowHeight_ && place_.width > 0)
+        return;
+    windowWidth_ = width;
+    windowHeight_ = height;
+    place_ = FitBackBuffer(parameters_.BackBufferWidth, parameters_.BackBufferHeight, width, height,
+                           fullScreen_);
+    pending_ |= kDirtyViewport;
+}
+
+void GlBackend::MapRect(LONG x1, LONG y1, LONG x2, LONG y2, GLint out[4]) const {
+    if (!direct_) { // the offscreen back buffer: its own pixels, rows top first
+        out[0] = x1;
+        out[1] = y1;
+        out[2] = x2 - x1;
+        out[3] = y2 - y1;
+        return;
+    }
+    const double sx = double(place_.width) / parameters_.BackBufferWidth;
+    const double sy = double(place_.height) / parameters_.BackBufferHeight;
+    const GLint left = place_.x + static_cast<GLint>(std::lround(x1 * sx));
+    const GLint right = place_.x + static_cast<GLint>(std::lround(x2 * sx));
+    const GLint top = place_.y + static_cast<GLint>(std::lround(y1 * sy));
+    const GLint bottom = place_.y + static_cast<GLint>(std::lround(y2 * sy));
+    out[0] = left;
+    out[1] = windowHeight_ - bottom;
+    out[2] = right - left;
+    out[3] = bottom - top;
+}
+
+void GlBackend::ClearBars() {
+    if (place_.width == windowWidth_ && place_.height == windowHeight_)
+        return;
+    gl_.BindDrawFramebuffer(0);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    gl_.ColorMask(0xF);
+    pending_ |= kDirtyBlend;
+    const int right = place_.x + place_.width, bottom = place_.y + place_.height;
+    const int bars[4][4] = {
+        {0, 0, windowWidth_, place_.y},                         // above
+        {0, bottom, windowWidth_, windowHeight_ - bottom},      // below
+        {0, place_.y, place_.x, place_.height},                 // left
+        {right, place_.y, windowWidth_ - right, place_.height}, // right
+    };
+    for (const auto& bar : bars) {
+        if (bar[2] <= 0 || bar[3] <= 0)
+            continue;
+        gl_.Scissor(true, bar[0], windowHeight_ - bar[1] - bar[3], bar[2], bar[3]);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    gl_.Scissor(false, 0, 0, 0, 0);
+}
+
+bool GlBackend::LeaveWindowFramebuffer() {
+    if (!direct_)
+        return true;
+    if (!CreateFramebuffers())
+        return false;
+    // What the frame holds so far comes along, turned over and scaled back; its depth does not.
+    gl_.Enable(GL_SCISSOR_TEST, false);
+    gl_.BindReadFramebuffer(0);
+    gl_.BindDrawFramebuffer(drawFramebuffer_);
+    const GLint width = static_cast<GLint>(parameters_.BackBufferWidth);
+    const GLint height = static_cast<GLint>(parameters_.BackBufferHeight);
+    const GLint top = windowHeight_ - place_.y, bottom = top - place_.height;
+    glBlitFramebuffer(place_.x, top, place_.x + place_.width, bottom, 0, 0, width, height,
+                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    direct_ = false;
+    pending_ |= kDirtyViewport | kDirtyRaster | kDirtyDepth;
+    QV_GL_CHECK("LeaveWindowFramebuffer");
+    return true;
+}
+
 void GlBackend::Clear(DWORD flags, D3DCOLOR color, float z, DWORD stencil, const D3DRECT& rect) {
     MakeCurrent();
-    gl_.BindDrawFramebuffer(drawFramebuffer_);
+    gl_.BindDrawFramebuffer(target_);
     GLbitfield mask = 0;
     if (flags & D3DCLEAR_TARGET) {
         glClearColor(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f,
@@ -29,27 +108,33 @@ void GlBackend::Clear(DWORD flags, D3DCOLOR color, float z, DWORD stencil, const
         glClearStencil(static_cast<GLint>(stencil));
         mask |= GL_STENCIL_BUFFER_BIT;
     }
-    gl_.Scissor(true, rect.x1, rect.y1, rect.x2 - rect.x1, rect.y2 - rect.y1);
-    glClear(mask);
+    GLint box[4];
+    MapRect(rect.x1, rect.y1, rect.x2, rect.y2, box);
+    if (box[2] > 0 && box[3] > 0) {
+        gl_.Scissor(true, box[0], box[1], box[2], box[3]);
+        glClear(mask);
+    }
     gl_.Scissor(false, 0, 0, 0, 0);
     QV_GL_CHECK("Clear");
 }
 
 void GlBackend::Present(const RECT* sourceRect, const RECT* destRect) {
     MakeCurrent();
+    gl_.Enable(GL_SCISSOR_TEST, false);
+    if (direct_) {
+        // The frame is in the window already. Rectangles need a copy: later frames go offscreen.
+        ClearBars();
+        SDL_GL_SwapWindow(window_);
+        if (sourceRect || destRect)
+            LeaveWindowFramebuffer();
+        PlaceBackBuffer();
+        QV_GL_CHECK("Present");
+        return;
+    }
     const GLint width = static_cast<GLint>(parameters_.BackBufferWidth);
     const GLint height = static_cast<GLint>(parameters_.BackBufferHeight);
-    gl_.Enable(GL_SCISSOR_TEST, false);
-    if (samples_ > 0) {
-        gl_.BindReadFramebuffer(drawFramebuffer_);
-        gl_.BindDrawFramebuffer(resolveFramebuffer_);
-        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                          GL_NEAREST);
-    }
-    int windowWidth = 0, windowHeight = 0;
-    SDL_GL_GetDrawableSize(window_, &windowWidth, &windowHeight);
     // The back buffer is stored top row first (its rows in GL order are Direct3D's rows), so
-    // the blit into the bottom-up window turns it over.
+    // the copy into the bottom-up window turns it over.
     GLint sx0 = 0, sy0 = 0, sx1 = width, sy1 = height;
     if (sourceRect) {
         sx0 = std::max<GLint>(0, sourceRect->left);
@@ -57,23 +142,35 @@ void GlBackend::Present(const RECT* sourceRect, const RECT* destRect) {
         sy0 = std::max<GLint>(0, sourceRect->top);
         sy1 = std::min<GLint>(height, sourceRect->bottom);
     }
-    GLint left = 0, right = windowWidth, top = 0, bottom = windowHeight;
+    GLint left = place_.x, right = place_.x + place_.width, top = place_.y,
+          bottom = place_.y + place_.height;
     if (destRect) {
         left = destRect->left;
         right = destRect->right;
         top = destRect->top;
         bottom = destRect->bottom;
+    } else {
+        ClearBars();
     }
-    gl_.BindReadFramebuffer(resolveFramebuffer_);
+    GLuint source = drawFramebuffer_;
+    const bool sameSize = (sx1 - sx0) == (right - left) && (sy1 - sy0) == (bottom - top);
+    if (samples_ > 0) {
+        // A multisampled source copies only onto the same bounds, never turned: resolve first.
+        gl_.BindReadFramebuffer(drawFramebuffer_);
+        gl_.BindDrawFramebuffer(resolveFramebuffer_);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        source = resolveFramebuffer_;
+    }
+    gl_.BindReadFramebuffer(source);
     gl_.BindDrawFramebuffer(0);
-    if (sx0 < sx1 && sy0 < sy1 && left < right && top < bottom) {
-        const bool sameSize = (sx1 - sx0) == (right - left) && (sy1 - sy0) == (bottom - top);
-        glBlitFramebuffer(sx0, sy0, sx1, sy1, left, windowHeight - top, right,
-                          windowHeight - bottom, GL_COLOR_BUFFER_BIT,
+    if (sx0 < sx1 && sy0 < sy1 && left < right && top < bottom)
+        glBlitFramebuffer(sx0, sy0, sx1, sy1, left, windowHeight_ - top, right,
+                          windowHeight_ - bottom, GL_COLOR_BUFFER_BIT,
                           sameSize ? GL_NEAREST : GL_LINEAR);
-    }
     SDL_GL_SwapWindow(window_);
-    gl_.BindDrawFramebuffer(drawFramebuffer_);
+    gl_.BindDrawFramebuffer(target_);
+    PlaceBackBuffer();
     QV_GL_CHECK("Present");
 }
 
@@ -82,6 +179,21 @@ void GlBackend::ReadBackBuffer(DWORD* pixels) {
     const GLint width = static_cast<GLint>(parameters_.BackBufferWidth);
     const GLint height = static_cast<GLint>(parameters_.BackBufferHeight);
     gl_.Enable(GL_SCISSOR_TEST, false);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    if (direct_ && place_.x == 0 && place_.y == 0 && place_.width == width &&
+        place_.height == height) {
+        // The window holds the back buffer pixel for pixel, bottom row first.
+        gl_.BindReadFramebuffer(0);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, windowHeight_ - height, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+        for (GLint row = 0; row < height / 2; ++row)
+            std::swap_ranges(pixels + size_t(row) * width, pixels + size_t(row + 1) * width,
+                             pixels + size_t(height - 1 - row) * width);
+        QV_GL_CHECK("LockRect (back buffer)");
+        return;
+    }
+    if (!LeaveWindowFramebuffer())
+        return;
     if (samples_ > 0) {
         gl_.BindReadFramebuffer(drawFramebuffer_);
         gl_.BindDrawFramebuffer(resolveFramebuffer_);
@@ -90,7 +202,6 @@ void GlBackend::ReadBackBuffer(DWORD* pixels) {
         gl_.BindDrawFramebuffer(drawFramebuffer_);
     }
     gl_.BindReadFramebuffer(resolveFramebuffer_);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
     QV_GL_CHECK("LockRect (back buffer)");
 }

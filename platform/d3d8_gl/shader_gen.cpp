@@ -28,6 +28,7 @@ layout(std140) uniform Ffp {
     vec2 uPixelOffset;
     float uMaterialPower;
     float uAlphaReference;
+    vec4 uTarget;
     Light uLights[8];
 };
 )";
@@ -160,8 +161,12 @@ std::string GenerateVertexShader(const FfpKey& key) {
     if (key.transformed) {
         s += "    float w = aPosition.w != 0.0 ? 1.0 / aPosition.w : 1.0;\n";
         s += "    vec2 ndc = vec2((aPosition.x + 0.5 - uViewport.x) / uViewport.z * 2.0 - 1.0,\n";
-        s += "                    1.0 - (aPosition.y + 0.5 - uViewport.y) / uViewport.w * 2.0);\n";
-        s += "    gl_Position = vec4(ndc.x * w, -ndc.y * w, (aPosition.z * 2.0 - 1.0) * w, w);\n";
+        s += "                    1.0 - (aPosition.y + 0.5 - uTarget.y - uViewport.y) / "
+             "uViewport.w * "
+             "2.0);\n";
+        s += "    gl_Position = vec4(ndc.x * w, uTarget.x * ndc.y * w, (aPosition.z * 2.0 - 1.0) * "
+             "w, "
+             "w);\n";
         s += "    vec3 eye = vec3(0.0);\n    vec3 N = vec3(0.0);\n";
     } else {
         s += "    vec4 eye4 = uWorldView * vec4(aPosition.xyz, 1.0);\n";
@@ -169,7 +174,7 @@ std::string GenerateVertexShader(const FfpKey& key) {
         s += "    vec4 clip = uProjection * eye4;\n";
         s += "    clip.xy += uPixelOffset * clip.w;\n";
         s += "    clip.z = clip.z * 2.0 - clip.w;\n";
-        s += "    clip.y = -clip.y;\n";
+        s += "    clip.y *= uTarget.x;\n";
         s += "    gl_Position = clip;\n";
         if (hasNormal) {
             s += "    vec3 N = mat3(uNormalMatrix) * aNormal;\n";

@@ -1,6 +1,6 @@
 // Finding repeated vertices: the distinct vertices and the index give back every original
 // vertex byte for byte, and buffers that would not gain are left alone.
-#include "d3d8/vertex_weld.h"
+#include "d3d8_gl/vertex_weld.h"
 
 #include <gtest/gtest.h>
 

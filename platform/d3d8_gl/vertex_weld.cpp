@@ -1,4 +1,4 @@
-#include "d3d8/vertex_weld.h"
+#include "d3d8_gl/vertex_weld.h"
 
 #include <cstring>
 

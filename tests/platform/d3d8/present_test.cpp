@@ -1,0 +1,167 @@
+// Presenting: the frame reaches the window in one pass. Where the window's framebuffer holds
+// the back buffer, the device draws straight into it, turned over by the projection and
+// scaled by the viewport; the window's pixels are read back from the X server after Present.
+// A back buffer that asks to be lockable is drawn offscreen and copied.
+#include "support/test_device.h"
+
+#include "d3d8_gl/gl_debug.h"
+#include "win32/sdl_window.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+// Last: Xlib's macros (None, Bool, ...) would clash with what comes before.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+struct Vertex {
+    float x, y, z, rhw;
+    D3DCOLOR color;
+};
+
+LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// A borderless window of one size and a device whose back buffer has another.
+class Presenter {
+  public:
+    bool Create(int windowWidth, int windowHeight, UINT width, UINT height, DWORD flags) {
+        WNDCLASSA windowClass = {};
+        windowClass.lpfnWndProc = Procedure;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = "QuorvanePresentTest";
+        RegisterClassA(&windowClass);
+        window =
+            CreateWindowExA(0, "QuorvanePresentTest", "present test", WS_POPUP, 0, 0, windowWidth,
+                            windowHeight, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        if (!window)
+            return false;
+        ShowWindow(window, SW_SHOW);
+        direct3D = Direct3DCreate8(D3D_SDK_VERSION);
+        if (!direct3D)
+            return false;
+        D3DPRESENT_PARAMETERS p = {};
+        p.BackBufferWidth = width;
+        p.BackBufferHeight = height;
+        p.BackBufferFormat = D3DFMT_X8R8G8B8;
+        p.BackBufferCount = 1;
+        p.SwapEffect = D3DSWAPEFFECT_DISCARD;
+        p.Windowed = TRUE;
+        p.EnableAutoDepthStencil = TRUE;
+        p.AutoDepthStencilFormat = D3DFMT_D16;
+        p.Flags = flags;
+        return SUCCEEDED(direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
+                                                D3DCREATE_HARDWARE_VERTEXPROCESSING, &p, &device));
+    }
+    ~Presenter() {
+        if (device)
+            device->Release();
+        if (direct3D)
+            direct3D->Release();
+        if (window)
+            DestroyWindow(window);
+    }
+
+    // The window after Present as the X server shows it, 0xRRGGBB rows top first; empty when
+    // it cannot be read. Xlib is looked up at run time, as the platform layer does.
+    std::vector<uint32_t> WindowPixels(int width, int height) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+        if (!x11 || !SDL_GetWindowWMInfo(platform::SdlWindowOf(window), &info) ||
+            info.subsystem != SDL_SYSWM_X11)
+            return {};
+        auto sync = reinterpret_cast<int (*)(Display*, Bool)>(dlsym(x11, "XSync"));
+        auto getImage =
+            reinterpret_cast<XImage* (*)(Display*, Drawable, int, int, unsigned, unsigned,
+                                         unsigned long, int)>(dlsym(x11, "XGetImage"));
+        if (!sync || !getImage)
+            return {};
+        sync(info.info.x11.display, False);
+        XImage* image = getImage(info.info.x11.display, info.info.x11.window, 0, 0, unsigned(width),
+                                 unsigned(height), AllPlanes, ZPixmap);
+        if (!image)
+            return {};
+        std::vector<uint32_t> rows(size_t(width) * height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                rows[size_t(y) * width + x] = uint32_t(XGetPixel(image, x, y)) & 0xFFFFFFu;
+        XDestroyImage(image);
+        return rows;
+    }
+
+    HWND window = nullptr;
+    IDirect3D8* direct3D = nullptr;
+    IDirect3DDevice8* device = nullptr;
+};
+
+// Blue everywhere, a red quad over the back buffer's top-left quarter and a green one over its
+// bottom-right quarter, wound clockwise and so kept by the default culling.
+void DrawFrame(IDirect3DDevice8* device, float width, float height) {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0);
+    device->BeginScene();
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+    auto quad = [&](float x0, float y0, float x1, float y1, D3DCOLOR color) {
+        const Vertex v[4] = {{x0 - 0.5f, y0 - 0.5f, 0.5f, 1, color},
+                             {x1 - 0.5f, y0 - 0.5f, 0.5f, 1, color},
+                             {x1 - 0.5f, y1 - 0.5f, 0.5f, 1, color},
+                             {x0 - 0.5f, y1 - 0.5f, 0.5f, 1, color}};
+        device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, v, sizeof(Vertex));
+    };
+    quad(0, 0, width / 2, height / 2, 0xFFFF0000);
+    quad(width / 2, height / 2, width, height, 0xFF00FF00);
+    device->EndScene();
+}
+
+TEST(Present, MapsTheBackBufferOntoTheWholeClientArea) {
+    // Sizes equal and different, drawn into the window and (lockable) offscreen: the quarters
+    // land on the window's quarters; pixels next to a quarter's edge may blend when scaled.
+    const struct {
+        int windowWidth, windowHeight;
+        UINT width, height;
+        DWORD flags;
+        const char* what;
+    } cases[] = {
+        {64, 48, 64, 48, 0, "same size, into the window"},
+        {96, 80, 64, 48, 0, "larger window, into the window"},
+        {50, 40, 64, 48, 0, "smaller window, into the window"},
+        {96, 80, 64, 48, D3DPRESENTFLAG_LOCKABLE_BACKBUFFER, "larger window, offscreen"},
+    };
+    for (const auto& c : cases) {
+        platform::d3d8::ResetGlErrorCount();
+        Presenter p;
+        ASSERT_TRUE(p.Create(c.windowWidth, c.windowHeight, c.width, c.height, c.flags)) << c.what;
+        // Twice, so that the second frame runs on whatever the first one settled.
+        for (int frame = 0; frame < 2; ++frame) {
+            DrawFrame(p.device, float(c.width), float(c.height));
+            ASSERT_EQ(p.device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        }
+        const int w = c.windowWidth, h = c.windowHeight;
+        const std::vector<uint32_t> shot = p.WindowPixels(w, h);
+        ASSERT_EQ(shot.size(), size_t(w) * h) << "the window cannot be read: " << c.what;
+        const int cx = w / 2, cy = h / 2;
+        int wrong = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                if (std::abs(x - cx) <= 1 || std::abs(y - cy) <= 1)
+                    continue; // the quarters' edges, where a stretch may blend
+                const bool left = x < cx, top = y < cy;
+                const uint32_t expected = (left && top)     ? 0xFF0000u
+                                          : (!left && !top) ? 0x00FF00u
+                                                            : 0x0000FFu;
+                wrong += shot[size_t(y) * w + x] != expected;
+            }
+        EXPECT_EQ(wrong, 0) << c.what;
+        EXPECT_EQ(platform::d3d8::GlErrorCount(), 0u) << c.what;
+    }
+}
+
+} // namespace
