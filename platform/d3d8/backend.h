@@ -76,6 +76,15 @@ class Backend {
     virtual BufferId CreateBuffer(UINT length, bool dynamic, const uint8_t* bytes) = 0;
     virtual void WriteBuffer(BufferId buffer, UINT offset, UINT size, const uint8_t* bytes) = 0;
     virtual void ReplaceBuffer(BufferId buffer, UINT length, const uint8_t* bytes) = 0;
+    // A write to a static vertex buffer of `stride`-byte vertices: [offset, offset + size)
+    // changed, `whole` is all `length` bytes now. The backend may keep the vertices in any
+    // form that draws the same; by default it writes the range.
+    virtual void WriteVertices(BufferId buffer, UINT stride, UINT offset, UINT size, UINT length,
+                               const uint8_t* whole) {
+        (void)stride;
+        (void)length;
+        WriteBuffer(buffer, offset, size, whole + offset);
+    }
     virtual void DestroyBuffer(BufferId buffer) = 0;
 
     // Textures: a full chain of levels in one of the formats the device offers.

@@ -1,6 +1,7 @@
 #include "d3d8/buffers.h"
 
 #include "d3d8/device.h"
+#include "d3d8/vertex_format.h"
 
 #include <cstring>
 #include <new>
@@ -11,8 +12,9 @@ namespace d3d8 {
 BufferStorage::BufferStorage(Device* device, UINT length, DWORD usage, D3DPOOL pool)
     : device_(device), usage_(usage), pool_(pool), bytes_(length, 0) {
     device_->AddRef();
-    buffer_ =
-        device_->backend().CreateBuffer(length, (usage & D3DUSAGE_DYNAMIC) != 0, bytes_.data());
+    // The backend's copy starts undefined, as the contents do on Direct3D: the first write is
+    // its only upload.
+    buffer_ = device_->backend().CreateBuffer(length, (usage & D3DUSAGE_DYNAMIC) != 0, nullptr);
 }
 
 BufferStorage::~BufferStorage() {
@@ -45,14 +47,17 @@ HRESULT BufferStorage::Lock(UINT offset, UINT size, BYTE** data, DWORD flags) {
     return D3D_OK;
 }
 
-HRESULT BufferStorage::Unlock() {
+HRESULT BufferStorage::Unlock(UINT vertexStride) {
     if (!locked_)
         return D3DERR_INVALIDCALL;
     locked_ = false;
     if (!write_ && !discard_)
         return D3D_OK;
     ++generation_;
-    if (discard_)
+    if (vertexStride != 0 && !(usage_ & D3DUSAGE_DYNAMIC) && !discard_ && lockSize_ > 0)
+        device_->backend().WriteVertices(buffer_, vertexStride, lockOffset_, lockSize_, length(),
+                                         bytes_.data());
+    else if (discard_)
         device_->backend().ReplaceBuffer(buffer_, length(), bytes_.data());
     else if (lockSize_ > 0)
         device_->backend().WriteBuffer(buffer_, lockOffset_, lockSize_,
@@ -114,7 +119,7 @@ HRESULT VertexBuffer::Lock(UINT offset, UINT size, BYTE** data, DWORD flags) {
 }
 
 HRESULT VertexBuffer::Unlock() {
-    return storage_.Unlock();
+    return storage_.Unlock(fvf_ != 0 ? FvfSize(fvf_) : 0);
 }
 
 HRESULT VertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc) {

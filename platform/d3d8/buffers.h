@@ -22,7 +22,8 @@ class BufferStorage {
     BufferStorage(Device* device, UINT length, DWORD usage, D3DPOOL pool);
     ~BufferStorage();
     HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags);
-    HRESULT Unlock();
+    // vertexStride: the size of one vertex of a vertex buffer, 0 for an index buffer.
+    HRESULT Unlock(UINT vertexStride = 0);
     BufferId id() const { return buffer_; }
     UINT length() const { return static_cast<UINT>(bytes_.size()); }
     const uint8_t* bytes() const { return bytes_.data(); }

@@ -17,6 +17,8 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <vector>
+
 namespace platform {
 namespace d3d8 {
 
@@ -30,6 +32,8 @@ class GlBackend final : public Backend {
     BufferId CreateBuffer(UINT length, bool dynamic, const uint8_t* bytes) override;
     void WriteBuffer(BufferId buffer, UINT offset, UINT size, const uint8_t* bytes) override;
     void ReplaceBuffer(BufferId buffer, UINT length, const uint8_t* bytes) override;
+    void WriteVertices(BufferId buffer, UINT stride, UINT offset, UINT size, UINT length,
+                       const uint8_t* whole) override;
     void DestroyBuffer(BufferId buffer) override;
     TextureId CreateTexture(D3DFORMAT format, const TextureLevel* levels, UINT count) override;
     void UploadTexture(TextureId texture, D3DFORMAT format, const TextureLevel* levels,
@@ -71,6 +75,19 @@ class GlBackend final : public Backend {
     void SetupLayout(DWORD fvf, GLuint buffer, GLintptr offset, UINT stride);
     GLintptr StreamUpload(const void* data, GLsizeiptr size);
 
+    // A static vertex buffer written once is kept as its distinct vertices and an index per
+    // original vertex, so that each corner is transformed once per draw, not once per use.
+    struct Weld {
+        GLuint indices = 0; // element buffer, 0 while the buffer holds its plain contents
+        UINT stride = 0;
+        UINT indexSize = 0;
+        UINT length = 0; // of the plain contents
+        bool written = false;
+    };
+    Weld* WeldOf(BufferId buffer);
+    // Back to the plain contents, rebuilt from the distinct vertices and the index.
+    void Unweld(BufferId buffer, Weld& weld);
+
     SDL_Window* window_;
     D3DPRESENT_PARAMETERS parameters_;
     SDL_GLContext context_ = nullptr;
@@ -106,6 +123,7 @@ class GlBackend final : public Backend {
     UINT layoutStride_ = 0;
     DWORD layoutFvf_ = 0;
     uint32_t enabledAttributes_ = 0;
+    std::vector<Weld> welds_; // by buffer name
 };
 
 } // namespace d3d8

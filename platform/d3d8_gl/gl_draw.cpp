@@ -505,6 +505,12 @@ HRESULT GlBackend::Draw(const DrawCall& call, const DeviceState& state, uint32_t
     dirtySamplers_ = dirtySamplers;
     GLuint buffer = call.vertices;
     GLintptr offset = 0;
+    if (!call.userVertices && (call.indices || call.stride != 0)) {
+        // A welded buffer draws only through its own index, at its own stride.
+        Weld* weld = WeldOf(buffer);
+        if (weld && weld->indices && (call.indices || weld->stride != call.stride))
+            Unweld(buffer, *weld);
+    }
     if (call.userVertices) {
         gl_.BindVertexArray(vertexArray_);
         offset = StreamUpload(call.userVertices, static_cast<GLsizeiptr>(call.userBytes));
@@ -514,8 +520,18 @@ HRESULT GlBackend::Draw(const DrawCall& call, const DeviceState& state, uint32_t
     if (FAILED(prepared))
         return prepared;
     if (!call.indices) {
-        glDrawArrays(PrimitiveMode(call.type), static_cast<GLint>(call.first),
-                     static_cast<GLsizei>(call.count));
+        const Weld* weld = call.userVertices ? nullptr : WeldOf(buffer);
+        if (weld && weld->indices && weld->stride == call.stride) {
+            // Index i names the distinct twin of vertex i: the same vertices, each once.
+            gl_.BindElementBuffer(weld->indices);
+            glDrawElements(PrimitiveMode(call.type), static_cast<GLsizei>(call.count),
+                           weld->indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                           reinterpret_cast<const void*>(static_cast<uintptr_t>(call.first) *
+                                                         weld->indexSize));
+        } else {
+            glDrawArrays(PrimitiveMode(call.type), static_cast<GLint>(call.first),
+                         static_cast<GLsizei>(call.count));
+        }
         QV_GL_CHECK(call.userVertices ? "DrawPrimitiveUP" : "DrawPrimitive");
         return D3D_OK;
     }

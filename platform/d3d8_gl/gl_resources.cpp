@@ -2,6 +2,10 @@
 #include "d3d8_gl/formats.h"
 #include "d3d8_gl/gl_backend.h"
 #include "d3d8_gl/gl_debug.h"
+#include "d3d8_gl/vertex_weld.h"
+
+#include <cstring>
+#include <vector>
 
 namespace platform {
 namespace d3d8 {
@@ -12,19 +16,95 @@ BufferId GlBackend::CreateBuffer(UINT length, bool dynamic, const uint8_t* bytes
     glGenBuffers(1, &buffer);
     gl_.BindArrayBuffer(buffer);
     glBufferData(GL_ARRAY_BUFFER, length, bytes, dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+    if (Weld* weld = WeldOf(buffer))
+        *weld = Weld{0, 0, 0, length, false};
     QV_GL_CHECK("CreateBuffer");
     return buffer;
 }
 
+GlBackend::Weld* GlBackend::WeldOf(BufferId buffer) {
+    if (buffer == 0)
+        return nullptr;
+    if (buffer >= welds_.size())
+        welds_.resize(buffer + 64);
+    return &welds_[buffer];
+}
+
+void GlBackend::Unweld(BufferId buffer, Weld& weld) {
+    if (!weld.indices)
+        return;
+    // Rare (an indexed draw from, or a second write to, a welded buffer): rebuild the plain
+    // vertices once and keep them.
+    GLint distinctBytes = 0, indexBytes = 0;
+    gl_.BindArrayBuffer(buffer);
+    glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &distinctBytes);
+    std::vector<uint8_t> distinct(static_cast<size_t>(distinctBytes));
+    glGetBufferSubData(GL_ARRAY_BUFFER, 0, distinctBytes, distinct.data());
+    glBindBuffer(GL_COPY_READ_BUFFER, weld.indices);
+    glGetBufferParameteriv(GL_COPY_READ_BUFFER, GL_BUFFER_SIZE, &indexBytes);
+    std::vector<uint8_t> index(static_cast<size_t>(indexBytes));
+    glGetBufferSubData(GL_COPY_READ_BUFFER, 0, indexBytes, index.data());
+    std::vector<uint8_t> plain(weld.length);
+    const size_t count = index.size() / weld.indexSize;
+    for (size_t v = 0; v < count && (v + 1) * weld.stride <= plain.size(); ++v) {
+        uint32_t at = 0;
+        std::memcpy(&at, &index[v * weld.indexSize], weld.indexSize); // little-endian
+        std::memcpy(&plain[v * weld.stride], &distinct[size_t(at) * weld.stride], weld.stride);
+    }
+    glBufferData(GL_ARRAY_BUFFER, weld.length, plain.data(), GL_STATIC_DRAW);
+    glDeleteBuffers(1, &weld.indices);
+    gl_.ForgetBuffer(weld.indices);
+    weld.indices = 0;
+    layoutBuffer_ = 0; // the attribute pointers read other contents now
+    layoutOffset_ = -1;
+}
+
 void GlBackend::WriteBuffer(BufferId buffer, UINT offset, UINT size, const uint8_t* bytes) {
     MakeCurrent();
+    if (Weld* weld = WeldOf(buffer)) {
+        Unweld(buffer, *weld);
+        weld->written = true;
+    }
     gl_.BindArrayBuffer(buffer);
     glBufferSubData(GL_ARRAY_BUFFER, offset, size, bytes);
     QV_GL_CHECK("Unlock");
 }
 
+void GlBackend::WriteVertices(BufferId buffer, UINT stride, UINT offset, UINT size, UINT length,
+                              const uint8_t* whole) {
+    Weld* weld = WeldOf(buffer);
+    if (!weld || weld->written) {
+        WriteBuffer(buffer, offset, size, whole + offset);
+        return;
+    }
+    weld->written = true;
+    WeldedVertices welded;
+    if (!WeldVertices(whole, length, stride, welded)) {
+        WriteBuffer(buffer, offset, size, whole + offset);
+        return;
+    }
+    MakeCurrent();
+    gl_.BindArrayBuffer(buffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(welded.vertices.size()),
+                 welded.vertices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &weld->indices);
+    glBindBuffer(GL_COPY_WRITE_BUFFER, weld->indices);
+    glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(welded.indices.size()),
+                 welded.indices.data(), GL_STATIC_DRAW);
+    weld->stride = stride;
+    weld->indexSize = welded.indexSize;
+    weld->length = length;
+    layoutBuffer_ = 0;
+    layoutOffset_ = -1;
+    QV_GL_CHECK("Unlock");
+}
+
 void GlBackend::ReplaceBuffer(BufferId buffer, UINT length, const uint8_t* bytes) {
     MakeCurrent();
+    if (Weld* weld = WeldOf(buffer)) {
+        Unweld(buffer, *weld);
+        weld->written = true;
+    }
     gl_.BindArrayBuffer(buffer);
     // Fresh storage: the GPU may still read the old one, and nobody waits for it.
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(length), nullptr, GL_DYNAMIC_DRAW);
@@ -35,6 +115,13 @@ void GlBackend::ReplaceBuffer(BufferId buffer, UINT length, const uint8_t* bytes
 void GlBackend::DestroyBuffer(BufferId buffer) {
     MakeCurrent();
     if (buffer) {
+        if (Weld* weld = WeldOf(buffer)) {
+            if (weld->indices) {
+                glDeleteBuffers(1, &weld->indices);
+                gl_.ForgetBuffer(weld->indices);
+            }
+            *weld = Weld{};
+        }
         glDeleteBuffers(1, &buffer);
         gl_.ForgetBuffer(buffer);
     }
