@@ -88,11 +88,21 @@ class Backend {
     virtual void DestroyBuffer(BufferId buffer) = 0;
 
     // Textures: a full chain of levels in one of the formats the device offers.
+    // A level's texels may be null: its contents are undefined until uploaded.
     virtual TextureId CreateTexture(D3DFORMAT format, const TextureLevel* levels, UINT count) = 0;
     // Uploads the levels whose bit is set in `levels`.
     virtual void UploadTexture(TextureId texture, D3DFORMAT format, const TextureLevel* levels,
                                uint32_t mask) = 0;
     virtual void DestroyTexture(TextureId texture) = 0;
+    // Whether ReadTexture gives back what was uploaded, so the rules need keep no copy.
+    virtual bool ReadsTextures() const { return false; }
+    // One level's texels as last uploaded, rows top first, tightly packed.
+    virtual void ReadTexture(TextureId texture, D3DFORMAT format, UINT level, uint8_t* texels) {
+        (void)texture;
+        (void)format;
+        (void)level;
+        (void)texels;
+    }
 
     // Draws with the state as it stands; `dirty` (DirtyGroup bits) and `dirtySamplers` (one
     // bit per stage) say what changed since the last draw that succeeded.

@@ -44,12 +44,14 @@ Texture* Texture::Create(Device* device, UINT width, UINT height, UINT levels, D
             entry.width = width >> level ? width >> level : 1;
             entry.height = height >> level ? height >> level : 1;
             entry.pitch = entry.width * texelBytes;
-            entry.texels.assign(static_cast<size_t>(entry.pitch) * entry.height, 0);
             entry.locked = false;
+            entry.uploaded = false;
             texture->levels_.push_back(std::move(entry));
         }
+        // No copy yet on either side: the first lock makes this one, the first upload the
+        // backend's.
         for (const Level& entry : texture->levels_)
-            texture->views_.push_back({entry.width, entry.height, entry.texels.data()});
+            texture->views_.push_back({entry.width, entry.height, nullptr});
         texture->texture_ = device->backend().CreateTexture(format, texture->views_.data(),
                                                             static_cast<UINT>(levels));
     } catch (const std::bad_alloc&) {
@@ -143,6 +145,17 @@ HRESULT Texture::LockRect(UINT level, D3DLOCKED_RECT* lockedRect, const RECT* re
         offset = static_cast<size_t>(rect->top) * entry.pitch +
                  static_cast<size_t>(rect->left) * texelBytes_;
     }
+    if (entry.texels.empty()) {
+        // The copy comes back for the lock: what the backend holds, or zeros before the first
+        // upload.
+        try {
+            entry.texels.assign(static_cast<size_t>(entry.pitch) * entry.height, 0);
+        } catch (const std::bad_alloc&) {
+            return E_OUTOFMEMORY;
+        }
+        if (entry.uploaded)
+            device_->backend().ReadTexture(texture_, format_, level, entry.texels.data());
+    }
     entry.locked = true;
     if (!(flags & D3DLOCK_READONLY))
         dirtyLevels_ |= 1u << level;
@@ -165,8 +178,22 @@ void Texture::Upload() {
             ready |= 1u << level;
     if (ready == 0)
         return;
+    for (size_t level = 0; level < levels_.size(); ++level)
+        views_[level].texels = levels_[level].texels.data();
     device_->backend().UploadTexture(texture_, format_, views_.data(), ready);
     dirtyLevels_ &= ~ready;
+    // A managed texture needs no copy of its own until it is locked again.
+    const bool dropCopies = pool_ == D3DPOOL_MANAGED && device_->backend().ReadsTextures();
+    for (size_t level = 0; level < levels_.size(); ++level) {
+        if (!(ready & (1u << level)))
+            continue;
+        Level& entry = levels_[level];
+        entry.uploaded = true;
+        if (dropCopies) {
+            entry.texels.clear();
+            entry.texels.shrink_to_fit();
+        }
+    }
 }
 
 } // namespace d3d8

@@ -1,5 +1,7 @@
-// A 2D texture: a system-memory copy of every level that LockRect edits; UnlockRect marks the
-// level dirty and the upload to the backend happens before the next draw that samples it.
+// A 2D texture: a system-memory copy of a level that LockRect edits; UnlockRect marks the
+// level dirty and the upload to the backend happens before the next draw that samples it. A
+// managed texture drops its copies once uploaded and reads them back at the next lock, where
+// the backend can.
 #pragma once
 
 #include "common/ref_counted.h"
@@ -43,8 +45,9 @@ class Texture final : public RefCounted<IDirect3DTexture8> {
   private:
     struct Level {
         UINT width, height, pitch;
-        std::vector<uint8_t> texels;
+        std::vector<uint8_t> texels; // empty while the backend holds the only copy
         bool locked;
+        bool uploaded; // the backend's copy has been written
     };
     Texture(Device* device, D3DFORMAT format, UINT texelBytes, DWORD usage, D3DPOOL pool);
     ~Texture() override;

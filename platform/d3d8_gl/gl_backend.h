@@ -39,6 +39,8 @@ class GlBackend final : public Backend {
     void UploadTexture(TextureId texture, D3DFORMAT format, const TextureLevel* levels,
                        uint32_t mask) override;
     void DestroyTexture(TextureId texture) override;
+    bool ReadsTextures() const override;
+    void ReadTexture(TextureId texture, D3DFORMAT format, UINT level, uint8_t* texels) override;
     HRESULT Draw(const DrawCall& call, const DeviceState& state, uint32_t dirty,
                  uint8_t dirtySamplers) override;
     void Clear(DWORD flags, D3DCOLOR color, float z, DWORD stencil, const D3DRECT& rect) override;

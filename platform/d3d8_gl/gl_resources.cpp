@@ -2,6 +2,7 @@
 #include "d3d8_gl/formats.h"
 #include "d3d8_gl/gl_backend.h"
 #include "d3d8_gl/gl_debug.h"
+#include "d3d8_gl/gl_profile.h"
 #include "d3d8_gl/vertex_weld.h"
 
 #include <cstring>
@@ -171,6 +172,22 @@ void GlBackend::UploadTexture(TextureId texture, D3DFORMAT format, const Texture
                         gl.format, gl.type, entry.texels);
     }
     QV_GL_CHECK("Upload");
+}
+
+bool GlBackend::ReadsTextures() const {
+    return ActiveGlProfile().core; // OpenGL ES has no glGetTexImage
+}
+
+void GlBackend::ReadTexture(TextureId texture, D3DFORMAT format, UINT level, uint8_t* texels) {
+    GlFormat gl;
+    if (!LookupFormat(format, &gl) || !ReadsTextures())
+        return;
+    MakeCurrent();
+    gl_.BindTexture(0, texture);
+    gl_.ActiveTexture(0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, static_cast<GLint>(level), gl.format, gl.type, texels);
+    QV_GL_CHECK("LockRect (texture)");
 }
 
 void GlBackend::DestroyTexture(TextureId texture) {
