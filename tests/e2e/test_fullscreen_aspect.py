@@ -49,7 +49,8 @@ def test_full_screen_keeps_the_aspect_ratio(h):
                      30, "the end of the start-up")
         rows = None
         for attempt in range(6):  # the scene's sky fills the picture; the title is black
-            q.key("Return")
+            q.focus()
+            q.hold("Return", 0.25)  # longer than an input tick, also on a loaded machine
             time.sleep(1.0)
             rows = rgb_rows(h.screenshot("full-screen-%d" % attempt))
             if lit_share(rows, SCREEN[1] // 2) > 0.9:
