@@ -131,8 +131,5 @@ class Adapter {
                                   std::unique_ptr<Backend>* backend) = 0;
 };
 
-// The adapter Direct3DCreate8 hands out, defined by the backend the program links.
-Adapter& DefaultAdapter();
-
 } // namespace d3d8
 } // namespace platform

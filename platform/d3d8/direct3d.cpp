@@ -143,11 +143,11 @@ HRESULT Direct3D::CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focusWi
     return Device::Create(this, focusWindow, behaviorFlags, *parameters, device);
 }
 
-} // namespace d3d8
-} // namespace platform
-
-IDirect3D8* Direct3DCreate8(UINT sdkVersion) {
+IDirect3D8* CreateDirect3D(UINT sdkVersion, Adapter& adapter) {
     if (sdkVersion != D3D_SDK_VERSION)
         return nullptr;
-    return new platform::d3d8::Direct3D(platform::d3d8::DefaultAdapter());
+    return new Direct3D(adapter);
 }
+
+} // namespace d3d8
+} // namespace platform

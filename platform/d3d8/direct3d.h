@@ -9,6 +9,9 @@
 namespace platform {
 namespace d3d8 {
 
+// Direct3DCreate8 over an adapter: null unless the caller was built for this SDK version.
+IDirect3D8* CreateDirect3D(UINT sdkVersion, Adapter& adapter);
+
 // The capabilities record the device reports.
 D3DCAPS8 MakeCaps(const AdapterLimits& limits);
 

@@ -1,5 +1,7 @@
 #include "d3d8_gl/gl_adapter.h"
 
+#include "d3d8/direct3d.h"
+
 #include "d3d8_gl/gl_backend.h"
 #include "d3d8_gl/gl_profile.h"
 #include "win32/sdl_window.h"
@@ -114,10 +116,11 @@ HRESULT GlAdapter::CreateBackend(HWND window, const D3DPRESENT_PARAMETERS& param
     return result;
 }
 
-Adapter& DefaultAdapter() {
-    static GlAdapter adapter;
-    return adapter;
-}
-
 } // namespace d3d8
 } // namespace platform
+
+// The program's Direct3D draws with OpenGL.
+IDirect3D8* Direct3DCreate8(UINT sdkVersion) {
+    static platform::d3d8::GlAdapter adapter;
+    return platform::d3d8::CreateDirect3D(sdkVersion, adapter);
+}
