@@ -245,8 +245,10 @@ std::string GenerateVertexShader(const FfpKey& key) {
             const int count = st.transformCount;
             if (st.projected && count > 1) {
                 const char* last = count == 2 ? "y" : count == 3 ? "z" : "w";
-                s += "    " + out + " = vec4(t" + Str(stage) + ".xy / t" + Str(stage) + "." + last +
-                     ", 0.0, 1.0);\n";
+                // The divide is left to each fragment, as projective texturing does: the
+                // three values interpolate across the primitive and are divided per pixel.
+                s += "    " + out + " = vec4(t" + Str(stage) + ".xy, 0.0, t" + Str(stage) + "." +
+                     last + ");\n";
             } else if (count == 1) {
                 s += "    " + out + " = vec4(t" + Str(stage) + ".x, 0.0, 0.0, 1.0);\n";
             } else {
@@ -387,7 +389,10 @@ std::string GenerateFragmentShader(const FfpKey& key) {
         const std::string target = st.resultTemp ? "temp" : "current";
         s += "    // stage " + n + "\n";
         // A stage without a texture reads opaque white where it names the texture.
-        if (st.hasTexture)
+        if (st.hasTexture && st.projected && st.transformCount > 1)
+            s += "    vec4 tex" + n + " = texture(uSampler" + n + ", vTex" + n + ".xy / vTex" + n +
+                 ".w);\n";
+        else if (st.hasTexture)
             s += "    vec4 tex" + n + " = texture(uSampler" + n + ", vTex" + n + ".xy);\n";
         else
             s += "    vec4 tex" + n + " = vec4(1.0);\n";

@@ -129,6 +129,7 @@ const DWORD kOperations[] = {
 const int kOperationCount = sizeof(kOperations) / sizeof(kOperations[0]);
 const int kFixedCases = 3;
 const int kLitCases = 8;
+const int kProjectedCases = 1;
 
 struct LitVertex {
     float x, y, z;
@@ -222,7 +223,7 @@ void Gradients(Scene& s) {
 } // namespace
 
 int DirectedSceneCount() {
-    return kFixedCases + 2 * kOperationCount + kLitCases;
+    return kFixedCases + 2 * kOperationCount + kLitCases + kProjectedCases;
 }
 
 Scene DirectedScene(uint64_t seed) {
@@ -258,6 +259,25 @@ Scene DirectedScene(uint64_t seed) {
         t0[D3DTSS_COLORARG1] = D3DTA_SPECULAR;
         break;
     default:
+        if (index >= kFixedCases + 2 * kOperationCount + kLitCases) {
+            // Projected coordinates: the 2-D set made (u, v, 0, 1 + 3u) by the stage's
+            // transform and divided by its last, over a perspective grid, unlit.
+            s = LitGrid(seed, D3DLIGHT_DIRECTIONAL, 0.0f, false);
+            s.render[D3DRS_LIGHTING] = FALSE;
+            TextureDesc t = {D3DFMT_X8R8G8B8, 32, 32, 1, 2, {0xFFC08040, 0xFF4080C0, 0, 0}};
+            s.textures.push_back(t);
+            s.stageTexture[0] = 0;
+            t0[D3DTSS_COLOROP] = D3DTOP_SELECTARG1;
+            t0[D3DTSS_COLORARG1] = D3DTA_TEXTURE;
+            t0[D3DTSS_MAGFILTER] = D3DTEXF_LINEAR;
+            t0[D3DTSS_MINFILTER] = D3DTEXF_LINEAR;
+            t0[D3DTSS_TEXTURETRANSFORMFLAGS] = D3DTTFF_COUNT4 | D3DTTFF_PROJECTED;
+            D3DMATRIX& m = s.textureTransform[0];
+            m._33 = 0.0f;
+            m._14 = 3.0f;
+            m._34 = 1.0f;
+            break;
+        }
         if (index >= kFixedCases + 2 * kOperationCount) {
             // Lighting: each light type, specular power 0 and not, local and distant viewer.
             const int lit = index - kFixedCases - 2 * kOperationCount;

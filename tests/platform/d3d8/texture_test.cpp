@@ -312,6 +312,34 @@ TEST_F(TextureTest, CameraSpaceNormalGivesTheTextureCoordinates) {
     EXPECT_EQ(Pixel(32, 32), 0xFF000000u | (2 * 32) << 16 | (2 * 32)) << std::hex << Pixel(32, 32);
 }
 
+TEST_F(TextureTest, ProjectedCoordinatesDivideAtEachPixel) {
+    // Texel x of a 64x1 texture has red x * 4. The transform keeps (u, v) and makes the
+    // divisor q = 1 + 3u: 1 at the left edge, 4 at the right.
+    MakeTexture<uint32_t>(D3DFMT_X8R8G8B8, 64, 1,
+                          [](UINT x, UINT) { return 0xFF000000u | (x * 4) << 16; });
+    D3DMATRIX m = IdentityMatrix();
+    m._13 = 3.0f;
+    ASSERT_EQ(device_->SetTransform(D3DTS_TEXTURE0, &m), D3D_OK);
+    device_->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS,
+                                  D3DTTFF_COUNT3 | D3DTTFF_PROJECTED);
+    const ModelVertex quad[4] = {{-1, 1, 0.5f, 0, 0, -1, 0, 0},
+                                 {1, 1, 0.5f, 0, 0, -1, 1, 0},
+                                 {1, -1, 0.5f, 0, 0, -1, 1, 1},
+                                 {-1, -1, 0.5f, 0, 0, -1, 0, 1}};
+    ASSERT_EQ(device_->SetVertexShader(kModelFvf), D3D_OK);
+    ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(ModelVertex)), D3D_OK);
+    // At pixel x, u = (x + 0.5) / 64 and the lookup is u / (1 + 3u), the quotient of the
+    // interpolated values; dividing at the vertices and interpolating the quotients would
+    // give texel 8 at x = 32 and 4 at x = 16.
+    const struct {
+        int x;
+        DWORD texel;
+    } cases[] = {{16, 9}, {32, 12}, {56, 15}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Pixel(c.x, 32), 0xFF000000u | (c.texel * 4) << 16)
+            << "x " << c.x << ": " << std::hex << Pixel(c.x, 32);
+}
+
 TEST_F(TextureTest, LinearFilteringBlendsAndClampAddressing) {
     MakeTexture<uint32_t>(D3DFMT_X8R8G8B8, 2, 1,
                           [](UINT x, UINT) { return x ? 0xFFFFFFFFu : 0xFF000000u; });
