@@ -69,8 +69,11 @@ HRESULT GlBackend::Initialise() {
         SDL_GL_SetSwapInterval(interval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0
                                : interval == D3DPRESENT_INTERVAL_TWO     ? 2
                                                                          : 1);
-    } else {
-        SDL_GL_SetSwapInterval(0);
+    } else if (SDL_GL_SetSwapInterval(-1) != 0) {
+        // A window is shown in step with the display, as a compositing desktop shows windowed
+        // programs: adaptive where the driver offers it (a late frame does not wait for the
+        // next refresh), every refresh otherwise. Without vertical sync this changes nothing.
+        SDL_GL_SetSwapInterval(1);
     }
 
     samples_ = static_cast<GLsizei>(parameters_.MultiSampleType);
