@@ -63,6 +63,8 @@ class GlBackend final : public Backend {
     void MapRect(LONG x1, LONG y1, LONG x2, LONG y2, GLint out[4]) const;
     // Black outside the back buffer's place (full screen on a display that kept its mode).
     void ClearBars();
+    // True, after waiting about one display frame, when nobody can see the window.
+    bool WaitWhileUnseen();
     void DestroyGlObjects();
     void MakeCurrent();
 

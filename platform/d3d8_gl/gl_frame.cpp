@@ -118,7 +118,24 @@ void GlBackend::Clear(DWORD flags, D3DCOLOR color, float z, DWORD stencil, const
     QV_GL_CHECK("Clear");
 }
 
+bool GlBackend::WaitWhileUnseen() {
+    if (!(SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)))
+        return false;
+    // A minimised or hidden window has no display to keep step with, so the swap would return
+    // at once and the program would spin through frames nobody sees.
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    const int rate =
+        display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0
+            ? mode.refresh_rate
+            : 60;
+    SDL_Delay(static_cast<Uint32>(1000 / rate));
+    return true;
+}
+
 void GlBackend::Present(const RECT* sourceRect, const RECT* destRect) {
+    if (WaitWhileUnseen())
+        return;
     MakeCurrent();
     gl_.Enable(GL_SCISSOR_TEST, false);
     if (direct_) {

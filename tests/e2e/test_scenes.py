@@ -491,20 +491,24 @@ def test_outside_the_walls_the_land_reaches_the_horizon(h):
         q.wait_window()
         q.focus()
         enter_scene(h, q, read_bmp(q.workdir / "data" / "textures" / "escape.bmp"))
-        # However fast the frames come, four seconds of S carry the camera past the wall
-        # (21 units) and well short of the hills (124).
-        q.hold("s", 4.0)
-        time.sleep(1.5)
-        width, height, pixels = read_rgb(q.screenshot("outside-south"))
-        # The camera looks level, so the horizon is the middle row: the lower quarter is
-        # land, grass and the wall's foot, never the sky's blues and purples.
-        skyish = total = 0
-        for y in range(height * 3 // 4, height, 3):
-            for x in range(0, width, 3):
-                i = (y * width + x) * 3
-                r, g, b = pixels[i], pixels[i + 1], pixels[i + 2]
-                total += 1
-                skyish += 1 if b > max(r, g) + 6 else 0
+        # The camera's travel per second depends on the frame rate, so S is held in steps
+        # until the view has left the courtyard, whose bluish floor fills the lower quarter
+        # until then: past the wall (21 units) and well short of the hills (124).
+        for step in range(8):
+            q.hold("s", 1.5)
+            time.sleep(0.5)
+            width, height, pixels = read_rgb(q.screenshot("outside-south"))
+            # The camera looks level, so the horizon is the middle row: the lower quarter is
+            # land, grass and the wall's foot, never the sky's blues and purples.
+            skyish = total = 0
+            for y in range(height * 3 // 4, height, 3):
+                for x in range(0, width, 3):
+                    i = (y * width + x) * 3
+                    r, g, b = pixels[i], pixels[i + 1], pixels[i + 2]
+                    total += 1
+                    skyish += 1 if b > max(r, g) + 6 else 0
+            if skyish < total * 0.02:
+                break
         h.check(skyish < total * 0.02, "%d of %d samples below the horizon look like sky"
                 % (skyish, total))
         lit = sum(1 for i in range(0, len(pixels), 3 * 97) if max(pixels[i:i + 3]) > 12)
@@ -546,6 +550,8 @@ def test_missing_image_fails_start_up(h):
                 h.check(line not in lines, "%r is not logged without %s" % (line, image))
 
 
-harness.main(test_scenes_from_title_to_quit, test_title_reads_whole_at_640x480_through_a_whole_turn,
-             test_outside_the_walls_the_land_reaches_the_horizon,
-             test_missing_image_fails_start_up)
+if __name__ == "__main__":
+    harness.main(test_scenes_from_title_to_quit,
+                 test_title_reads_whole_at_640x480_through_a_whole_turn,
+                 test_outside_the_walls_the_land_reaches_the_horizon,
+                 test_missing_image_fails_start_up)
