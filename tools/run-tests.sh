@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds Quorvane with its tests and runs every test: the unit tests in one X server (started
 # here when there is no display), then the end-to-end tests, each script in an X server of its
-# own. Exits non-zero when any test failed.
+# own, then the Windows build's tests under Wine. Exits non-zero when any test failed.
 # Usage: tools/run-tests.sh [build-dir] [extra cmake arguments...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,4 +19,6 @@ status=0
 tools/with-xserver.sh ctest --test-dir "$build_dir" --output-on-failure -LE e2e || status=1
 # Side by side: the harness gives every script its own Xvfb and openbox.
 ctest --test-dir "$build_dir" --output-on-failure -L e2e -j"$jobs" || status=1
+# The Windows build, cross-built with mingw-w64, and its tests under Wine beside this build.
+tools/run-wine-tests.sh "$build_dir-windows" "$build_dir" || status=1
 exit $status
