@@ -41,8 +41,8 @@ if ! skipped asan; then
     # keyboard focus), end-to-end scripts side by side, each with an X server of its own.
     # Tests that watch pixels or timing are sensitive to the load under slower instrumented
     # code: a failing test gets one more try. A unit test gets two, because LeakSanitizer's
-    # own tracer now and then crashes at exit while the GL driver's threads wind down ("Tracer
-    # caught signal 11"), after a test that passed.
+    # own tracer now and then crashes at exit ("Tracer caught signal 11") after a test that
+    # passed.
     e2e_jobs=$(( jobs > 4 ? 4 : jobs ))
     status=0
     tools/with-xserver.sh ctest --test-dir "$asan_build" --output-on-failure -LE e2e \
