@@ -1,16 +1,19 @@
 #!/usr/bin/env python3
 """The include check over the real tree, and the check itself on small trees of one file each."""
 
-import importlib.util
+import importlib.machinery
 import os
 import sys
 import tempfile
+import types
 import unittest
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-spec = importlib.util.spec_from_file_location("check_layers", os.path.join(ROOT, "tools", "check-layers.py"))
-check_layers = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(check_layers)
+# The check's file name has a dash, so it is loaded from its path rather than imported.
+_loader = importlib.machinery.SourceFileLoader(
+    "check_layers", os.path.join(ROOT, "tools", "check-layers.py"))
+check_layers = types.ModuleType(_loader.name)
+_loader.exec_module(check_layers)
 
 # A tree with one header in each place an include can land.
 FIXTURE = [
