@@ -1,6 +1,7 @@
 // The two scenes: the title screen and the main scene, one complete frame each.
 #include "engine/engine.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "base/log.h"
@@ -17,9 +18,13 @@ const D3DCOLOR kSceneClearColor = 0xff000080;
 const float kTitleSpinPerMs = 0.001f;
 const float kCloudSpinPerMs = 0.00005f;
 
-// The clock reading, exactly as a double, times the rate, stored as single precision.
+// The clock reading times the rate, in double precision and within one turn before it is
+// stored as single precision: timeGetTime counts from the machine's start on Windows, and an
+// angle of millions of radians would keep only a quarter of a radian of resolution. Whole
+// turns leave the pose as it was.
 float SpinAngle(float ratePerMs) {
-    return static_cast<float>(static_cast<double>(timeGetTime()) * ratePerMs);
+    const double kTurn = 6.283185307179586;
+    return static_cast<float>(std::fmod(static_cast<double>(timeGetTime()) * ratePerMs, kTurn));
 }
 
 // Refreshes the text once a second, when the gate opens, and draws it in the top-left corner.
