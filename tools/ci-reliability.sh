@@ -40,13 +40,11 @@ if ! skipped asan; then
     # As tools/run-tests.sh runs them: unit tests one at a time on one display (they share its
     # keyboard focus), end-to-end scripts side by side, each with an X server of its own.
     # Tests that watch pixels or timing are sensitive to the load under slower instrumented
-    # code: a failing test gets one more try. A unit test gets two, because LeakSanitizer's
-    # own tracer now and then crashes at exit ("Tracer caught signal 11") after a test that
-    # passed.
+    # code: a failing test gets one more try.
     e2e_jobs=$(( jobs > 4 ? 4 : jobs ))
     status=0
     tools/with-xserver.sh ctest --test-dir "$asan_build" --output-on-failure -LE e2e \
-        --timeout 900 --repeat until-pass:3 || status=1
+        --timeout 900 --repeat until-pass:2 || status=1
     ctest --test-dir "$asan_build" --output-on-failure -L e2e -j"$e2e_jobs" --timeout 900 \
         --repeat until-pass:2 || status=1
     [ "$status" -eq 0 ] || { echo "reliability: tests failed under the sanitizers" >&2; exit 1; }
