@@ -45,6 +45,9 @@ Harness (`h`), one per test function:
     h.wait_until(predicate, timeout, what)   polls predicate() until true; Failure on time-out
     h.kill_x_server()            kills the private X server at once (SIGKILL), as when the
                                  display dies under the program; the next test gets a new one
+    h.xdotool(*args)             runs xdotool on the test's display (to whatever window has
+                                 the focus); returns its output; Failure when it fails
+    h.pointer()                  (x, y) of the pointer on the screen
 
 Program (`q`), the program in its temporary working directory:
     q.workdir                    pathlib.Path of the working directory (system/, log/, data/)
@@ -87,12 +90,41 @@ Program (`q`), the program in its temporary working directory:
     q.log_lines()                the log split after each b"\\n" (each line keeps its b"\\n")
     q.screenshot(name)           PNG of the program's client area, as the screen shows it, into
                                  the artifacts; returns its path
+    q.pixels(name)               the same screenshot, read back as harness.Pixels
+    q.grab()                     Pixels of the client area as the screen shows it now, read
+                                 straight from the X server in a few milliseconds (no file)
+    q.start_on_title(width=640, height=480, showfps=0)   config, start, wait_window,
+                                 wait_engine and focus: the title screen, ready for keys
+    q.wait_engine(timeout=30)    waits for harness.INIT_DONE in the log, the end of the start-up;
+                                 Failure (with stderr) when the program ends first
+    q.wait_frame(since=None, timeout=30)   the client area (Pixels) once it differs from
+                                 `since` (default: what it shows at the call): a frame presented
+                                 after the call. None when the program ends first. Both scenes
+                                 change from frame to frame (the title model and the clouds
+                                 turn), so this is how a test waits for the program to have
+                                 drawn what follows an input instead of sleeping
+    q.press_until(key, seconds, shows, what, tries=10)   taps the key for `seconds` (as tap)
+                                 until shows(frame) holds for the first frame after the press
+                                 (frame is None once the program has ended: a quit). Input is
+                                 sampled on a 30 Hz tick and at most once a frame, so a press
+                                 no tick saw leaves the picture as it was: it is pressed again,
+                                 and never after one that acted. Returns (presses, frame);
+                                 Failure after `tries` presses, or when the program ends
+                                 without shows(None)
 
 MessageBox: caption, text (from the program's stderr echo; None if not echoed), window_id.
+
+Pixels (harness_pixels.py, also as harness.Pixels and harness.read_rgb): width, height and
+data (RGB bytes, rows top first); at(x, y), crop(x, y, width, height), black_share(),
+lit_share(level=8), changed_share(other, tolerance=8). PixelError when pixels cannot be read.
+harness.screen_shown(frame)      "title", "scene" or "unclear (...)": which screen of the program
+                                 a frame of its client area shows (its bottom right quarter is
+                                 black on the title screen, sky and level in the main scene)
 
 The log's fixed lines, as bytes, for building expected logs:
     harness.LOG_CREATED          b"----- Logfile Created -----\n"
     harness.LOG_SUCCESSFUL       b"----- Program Successful -----\n"
+    harness.INIT_DONE            b"MAIN - engine.Initialize() successful.\n"
     harness.SHUTDOWN_LINES       the device manager's and the input devices' shutdown lines
     harness.config_log(windowed=1, width=800, height=600, colordepth=32, multisample=0,
                        showfps=1)
@@ -134,10 +166,14 @@ import tempfile
 import time
 import traceback
 
+import harness_pixels
+from harness_pixels import Pixels, PixelError, read_rgb  # noqa: F401 (for the tests)
+
 TITLE = "Quorvane"
 
 LOG_CREATED = b"----- Logfile Created -----\n"
 LOG_SUCCESSFUL = b"----- Program Successful -----\n"
+INIT_DONE = b"MAIN - engine.Initialize() successful.\n"
 SHUTDOWN_LINES = b"D3D Shutdown called. \nDI - ShutdownDirectInput() called.\n"
 
 
@@ -247,6 +283,7 @@ class _XServer:
     def __init__(self):
         self.processes = []
         self.display = None
+        self._grabber = None
         if os.environ.get("QUORVANE_E2E_USE_DISPLAY") == "1" and os.environ.get("DISPLAY"):
             self.display = os.environ["DISPLAY"]
             return
@@ -315,7 +352,18 @@ class _XServer:
                 _end_process(probe)
         raise Failure("openbox does not manage windows")
 
+    def grabber(self):
+        if self._grabber is None:
+            try:
+                self._grabber = harness_pixels.Grabber(self.display)
+            except PixelError as error:
+                raise Failure(str(error))
+        return self._grabber
+
     def stop(self):
+        if self._grabber is not None:
+            self._grabber.close()
+            self._grabber = None
         for process in reversed(self.processes):
             _end_process(process)
         self.processes = []
@@ -323,6 +371,9 @@ class _XServer:
     def kill(self):
         if not self.processes:
             raise Failure("the display is not the harness's own: it cannot be killed")
+        if self._grabber is not None:
+            self._grabber.close()
+            self._grabber = None
         xvfb = self.processes[0]
         xvfb.kill()
         xvfb.wait(timeout=10)
@@ -369,6 +420,19 @@ def _format_bytes_diff(actual, expected):
 
 # ---------------------------------------------------------------------------------------------
 # The program
+
+
+def screen_shown(frame):
+    """Which of the program's screens a frame of its client area shows, from its bottom right
+    quarter: the title screen's black background, or the main scene's sky and level."""
+    quarter = frame.crop(frame.width // 2, frame.height // 2, frame.width - frame.width // 2,
+                         frame.height - frame.height // 2)
+    fraction = quarter.black_share()
+    if fraction >= 0.5:
+        return "title"
+    if fraction <= 0.1:
+        return "scene"
+    return "unclear (%.2f black)" % fraction
 
 
 def _default_run_dir():
@@ -695,6 +759,76 @@ class Program:
         x, y, width, height = self.client_geometry()
         return self._harness.screenshot(name, crop=(x, y, width, height))
 
+    # -- the picture and the program's frames ------------------------------------------------
+    def pixels(self, name):
+        try:
+            return read_rgb(self.screenshot(name))
+        except PixelError as error:
+            raise Failure(str(error))
+
+    def grab(self):
+        try:
+            return self._server.grabber().grab(*self.client_geometry())
+        except PixelError as error:
+            raise Failure(str(error))
+
+    def start_on_title(self, width=640, height=480, showfps=0):
+        self.config(width=width, height=height, showfps=showfps)
+        self.start()
+        self.wait_window()
+        self.wait_engine()
+        self.focus()
+        return self
+
+    def wait_engine(self, timeout=30):
+        def done():
+            if INIT_DONE in (self.log() or b""):
+                return True
+            if not self.running():
+                raise Failure("the program ended (exit code %s) during its start-up; stderr:\n%s"
+                              % (self._process.returncode, self.stderr()))
+            return False
+        _wait_until(done, timeout, "the engine's start-up to end")
+
+    def wait_frame(self, since=None, timeout=30):
+        if not self.running():
+            return None
+        try:
+            geometry = self.client_geometry()
+        except Failure:
+            # No window: the program is on its way out, or a frame will not come.
+            try:
+                self._process.wait(timeout=timeout)
+            except subprocess.TimeoutExpired:
+                raise Failure("the program's window is gone, and the program still runs")
+            return None
+        grabber = self._server.grabber()
+        try:
+            before = since if since is not None else grabber.grab(*geometry)
+
+            def fresh():
+                if not self.running():
+                    return "ended"
+                now = grabber.grab(*geometry)
+                return now if now != before else None
+            frame = _wait_until(fresh, timeout, "the program's next frame", interval=0.005)
+        except PixelError as error:
+            raise Failure(str(error))
+        return None if frame == "ended" else frame
+
+    def press_until(self, key, seconds, shows, what, tries=10):
+        for press in range(1, tries + 1):
+            self.tap(key, seconds)
+            frame = self.wait_frame()
+            if shows(frame):
+                return press, frame
+            if frame is None:
+                raise Failure("the program ended at press %d of %s, before %s"
+                              % (press, key, what))
+        self._harness.screenshot("not-" + re.sub(r"\W+", "-", what))
+        raise Failure("%d presses of %s (%.3f s each) did not lead to %s"
+                      % (tries, key, seconds, what))
+
 
 # ---------------------------------------------------------------------------------------------
 # The harness of one test
@@ -757,6 +891,14 @@ class Harness:
             args += ["-crop", "%dx%d+%d+%d" % (crop[2], crop[3], crop[0], crop[1]), "+repage"]
         _run(args + [str(path)], self._server.env(), timeout=20, check=True)
         return path
+
+    def xdotool(self, *args):
+        return _run(["xdotool"] + [str(a) for a in args], self._server.env(), check=True)[1]
+
+    def pointer(self):
+        fields = dict(line.split("=", 1) for line in self.xdotool("getmouselocation",
+                                                                  "--shell").split())
+        return int(fields["X"]), int(fields["Y"])
 
     def active_window(self):
         code, out = _run(["xdotool", "getactivewindow"], self._server.env())
