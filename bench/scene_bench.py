@@ -104,11 +104,18 @@ def enter_scene(workdir):
     raise RuntimeError("the program did not enter its scene")
 
 
-def run_once(command, workdir, screen, probe, warmup, seconds, program, shot=None):
+def run_once(command, workdir, screen, probe, warmup, seconds, program, shot=None, extra=None):
+    """extra: optional (preload, gl_calls_file, perf_file) for a counting or profiling run."""
     out = workdir / "figures.txt"
     if out.exists():
         out.unlink()
+    preload, gl_calls, perf_file = extra or (None, None, None)
     env = dict(os.environ, LD_PRELOAD=str(probe), QVB_OUT=str(out))
+    if preload:
+        # The counter stands in for dlsym, whose RTLD_NEXT then means "after the counter":
+        # it goes last, so that the probe's own look-ups still find what follows the probe.
+        env["LD_PRELOAD"] = "%s:%s" % (probe, preload)
+        env["QVB_GL_CALLS"] = str(gl_calls)
     env["QVB_T0_NS"] = str(time.clock_gettime_ns(time.CLOCK_MONOTONIC))
     process = subprocess.Popen(command, cwd=workdir, env=env, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
@@ -124,7 +131,12 @@ def run_once(command, workdir, screen, probe, warmup, seconds, program, shot=Non
             subprocess.run(["import", "-window", window_of("Quorvane" if program else "Quorvane peer"), str(shot)], timeout=20,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         process.send_signal(signal.SIGUSR1)
-        time.sleep(seconds)
+        if perf_file:
+            subprocess.run(["perf", "record", "-q", "-g", "-p", str(process.pid), "-o",
+                            str(perf_file), "--", "sleep", str(seconds)],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        else:
+            time.sleep(seconds)
         process.send_signal(signal.SIGUSR2)
         wait_for(lambda: "end" in read_figures(out), 30, "the figures")
         process.wait(timeout=30)
@@ -144,12 +156,20 @@ def main():
     parser.add_argument("--cases", default=",".join(CASES), help="comma-separated subset")
     parser.add_argument("--no-peer", action="store_true", help="the program alone")
     parser.add_argument("--screenshots", help="directory for one PNG per case and program")
+    parser.add_argument("--gl-calls", metavar="DIR",
+                        help="count the program's GL calls per frame (bench/probe/gl_calls.cpp) "
+                        "into DIR, one file per case; the first round's figures are then no "
+                        "timings")
+    parser.add_argument("--perf", metavar="DIR",
+                        help="record the counted seconds of each first-round run with perf "
+                        "into DIR")
     args = parser.parse_args()
     if not os.environ.get("DISPLAY"):
         sys.exit("scene_bench: no X display; run it under tools/with-xserver.sh")
     build = pathlib.Path(args.build).resolve()
     probe = build / "bench" / "probe" / "quorvane_frame_probe.so"
     peer = build / "bench" / "peer" / "quorvane_peer"
+    counter = build / "bench" / "probe" / "quorvane_gl_calls.so"
     for needed in (build / "run" / "quorvane", probe):
         if not needed.exists():
             sys.exit("scene_bench: %s is missing; build with -DQUORVANE_BENCH=ON" % needed)
@@ -176,8 +196,19 @@ def main():
                         os.makedirs(args.screenshots, exist_ok=True)
                         shot = pathlib.Path(args.screenshots).resolve() / (
                             "%s-%s.png" % (case, who))
+                    extra = None
+                    if round_index == 0 and (args.gl_calls or args.perf):
+                        stem = "%s-%s" % (case, who)
+                        calls = perf = None
+                        if args.gl_calls and who == "program":  # the peer calls GL directly
+                            os.makedirs(args.gl_calls, exist_ok=True)
+                            calls = pathlib.Path(args.gl_calls).resolve() / (stem + ".txt")
+                        if args.perf:
+                            os.makedirs(args.perf, exist_ok=True)
+                            perf = pathlib.Path(args.perf).resolve() / (stem + ".data")
+                        extra = (counter if calls else None, calls, perf)
                     figures = run_once(command, dirs[case], screen, probe, args.warmup,
-                                       args.seconds, who == "program", shot)
+                                       args.seconds, who == "program", shot, extra)
                     results[(case, who)].append(figures)
                     print("round %d %-6s %-7s %6.1f frames/s %7.2f CPU ms/frame" %
                           (round_index + 1, case, who, figures.get("fps", 0),

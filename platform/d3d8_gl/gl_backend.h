@@ -59,6 +59,8 @@ class GlBackend final : public Backend {
     bool LeaveWindowFramebuffer();
     // The window's drawable size and where the back buffer lands in it.
     void PlaceBackBuffer();
+    // The sampler bias that keeps a level of detail as in the back buffer (see gl_frame.cpp).
+    void UpdateWindowLodBias();
     // A rectangle of the back buffer (top-left origin) in the GL coordinates of the target.
     void MapRect(LONG x1, LONG y1, LONG x2, LONG y2, GLint out[4]) const;
     // Black outside the back buffer's place (full screen on a display that kept its mode).
@@ -114,9 +116,11 @@ class GlBackend final : public Backend {
 
     GlState gl_;
     ProgramCache programs_;
-    uint32_t pending_ = 0;      // groups whose GL state changed outside a draw (Clear)
-    uint32_t dirty_ = 0;        // the groups the draw being prepared brings up to date
-    uint8_t dirtySamplers_ = 0; // the stages whose sampler it updates
+    uint32_t pending_ = 0;        // groups whose GL state changed outside a draw (Clear)
+    uint32_t dirty_ = 0;          // the groups the draw being prepared brings up to date
+    uint8_t dirtySamplers_ = 0;   // the stages whose sampler it updates
+    uint8_t pendingSamplers_ = 0; // stages whose sampler changed outside a draw
+    float windowLodBias_ = 0.0f;
     FfpKey key_{};
     GLuint program_ = 0;
     FfpUniforms uniforms_{};

@@ -388,7 +388,8 @@ void GlBackend::ApplySamplers(const DeviceState& state) {
         glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border);
         float bias;
         std::memcpy(&bias, &t[D3DTSS_MIPMAPLODBIAS], sizeof(bias));
-        glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, std::isfinite(bias) ? bias : 0.0f);
+        glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS,
+                            (std::isfinite(bias) ? bias : 0.0f) + windowLodBias_);
         glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, static_cast<float>(t[D3DTSS_MAXMIPLEVEL]));
     }
     dirtySamplers_ = 0;
@@ -472,6 +473,7 @@ HRESULT GlBackend::PrepareDraw(const DeviceState& state, const DrawCall& call, G
     gl_.BindVertexArray(vertexArray_);
     SetupLayout(state.vertexShader, buffer, offset, call.stride);
     pending_ = 0;
+    pendingSamplers_ = 0;
     return D3D_OK;
 }
 
@@ -502,7 +504,7 @@ HRESULT GlBackend::Draw(const DrawCall& call, const DeviceState& state, uint32_t
                         uint8_t dirtySamplers) {
     MakeCurrent();
     dirty_ = dirty | pending_;
-    dirtySamplers_ = dirtySamplers;
+    dirtySamplers_ = dirtySamplers | pendingSamplers_;
     GLuint buffer = call.vertices;
     GLintptr offset = 0;
     if (!call.userVertices && (call.indices || call.stride != 0)) {

@@ -22,6 +22,24 @@ void GlBackend::PlaceBackBuffer() {
     place_ = FitBackBuffer(parameters_.BackBufferWidth, parameters_.BackBufferHeight, width, height,
                            fullScreen_);
     pending_ |= kDirtyViewport;
+    UpdateWindowLodBias();
+}
+
+void GlBackend::UpdateWindowLodBias() {
+    // Drawn into the window, a texture's footprint on screen is the back buffer's scaled by the
+    // window; the level of detail moves by the logarithm of that scale. Taking it back out
+    // selects the levels (and the magnification filter) the back buffer itself would have.
+    float bias = 0.0f;
+    if (direct_ && place_.width > 0 && place_.height > 0) {
+        const double sx = double(place_.width) / parameters_.BackBufferWidth;
+        const double sy = double(place_.height) / parameters_.BackBufferHeight;
+        bias = static_cast<float>(std::log2(std::min(sx, sy)));
+    }
+    if (bias == windowLodBias_)
+        return;
+    windowLodBias_ = bias;
+    pending_ |= kDirtySamplers;
+    pendingSamplers_ = 0xFF;
 }
 
 void GlBackend::MapRect(LONG x1, LONG y1, LONG x2, LONG y2, GLint out[4]) const {
@@ -83,6 +101,7 @@ bool GlBackend::LeaveWindowFramebuffer() {
                       GL_COLOR_BUFFER_BIT, GL_LINEAR);
     direct_ = false;
     pending_ |= kDirtyViewport | kDirtyRaster | kDirtyDepth;
+    UpdateWindowLodBias();
     QV_GL_CHECK("LeaveWindowFramebuffer");
     return true;
 }

@@ -10,6 +10,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -165,3 +166,102 @@ TEST(Present, MapsTheBackBufferOntoTheWholeClientArea) {
 }
 
 } // namespace
+
+namespace {
+
+struct TexturedVertex {
+    float x, y, z, rhw;
+    float u, v;
+};
+
+// A 64x64 texture whose first level is red and every smaller level green.
+IDirect3DTexture8* LevelColouredTexture(IDirect3DDevice8* device) {
+    IDirect3DTexture8* texture = nullptr;
+    if (FAILED(device->CreateTexture(64, 64, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture)))
+        return nullptr;
+    for (UINT level = 0; level < texture->GetLevelCount(); ++level) {
+        D3DSURFACE_DESC desc;
+        D3DLOCKED_RECT locked;
+        texture->GetLevelDesc(level, &desc);
+        if (FAILED(texture->LockRect(level, &locked, nullptr, 0)))
+            continue;
+        for (UINT y = 0; y < desc.Height; ++y)
+            for (UINT x = 0; x < desc.Width; ++x)
+                static_cast<uint32_t*>(locked.pBits)[y * (locked.Pitch / 4) + x] =
+                    level == 0 ? 0xFFFF0000u : 0xFF00FF00u;
+        texture->UnlockRect(level);
+    }
+    return texture;
+}
+
+} // namespace
+
+// The window's pixels after two frames of a quad over the whole back buffer (64x48) that shows
+// the texture at quadScale pixels per texel, trilinearly filtered. Empty if unreadable.
+std::vector<uint32_t> DrawLevels(int windowWidth, int windowHeight, float quadScale) {
+    Presenter p;
+    if (!p.Create(windowWidth, windowHeight, 64, 48, 0))
+        return {};
+    IDirect3DTexture8* texture = LevelColouredTexture(p.device);
+    if (!texture)
+        return {};
+    IDirect3DDevice8* d = p.device;
+    const float u1 = 64.0f / quadScale / 64.0f, v1 = 48.0f / quadScale / 64.0f;
+    const TexturedVertex quad[4] = {{-0.5f, -0.5f, 0.5f, 1, 0, 0},
+                                    {63.5f, -0.5f, 0.5f, 1, u1, 0},
+                                    {63.5f, 47.5f, 0.5f, 1, u1, v1},
+                                    {-0.5f, 47.5f, 0.5f, 1, 0, v1}};
+    for (int frame = 0; frame < 2; ++frame) {
+        d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0);
+        d->BeginScene();
+        d->SetRenderState(D3DRS_LIGHTING, FALSE);
+        d->SetTexture(0, texture);
+        d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+        d->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
+        d->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
+        d->SetTextureStageState(0, D3DTSS_MIPFILTER, D3DTEXF_LINEAR);
+        d->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_TEX1);
+        d->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(TexturedVertex));
+        d->EndScene();
+        d->Present(nullptr, nullptr, nullptr, nullptr);
+    }
+    texture->Release();
+    return p.WindowPixels(windowWidth, windowHeight);
+}
+
+TEST(Present, ScaledWindowSamplesTheLevelsOfTheBackBuffer) {
+    // Drawn straight into a window of another size, a texture's footprint is scaled with the
+    // window, but the levels sampled stay those of the back buffer: each pixel shows the mix
+    // of red and green that the same quad shows in a window of the back buffer's size, and a
+    // quad one texel per pixel only the first level (magnified).
+    const float scales[] = {1.0f, 0.8f, 0.7071f, 0.6f};
+    const int windows[][2] = {{60, 45}, {96, 72}, {80, 48}};
+    for (float scale : scales) {
+        const std::vector<uint32_t> reference = DrawLevels(64, 48, scale);
+        ASSERT_EQ(reference.size(), 64u * 48) << "the window cannot be read";
+        const int expectedGreen = int(reference[24 * 64 + 32] >> 8) & 0xFF;
+        if (scale == 1.0f) {
+            EXPECT_EQ(reference[24 * 64 + 32], 0xFF0000u) << "one texel per pixel";
+        }
+        for (const auto& size : windows) {
+            const int w = size[0], h = size[1];
+            platform::d3d8::ResetGlErrorCount();
+            const std::vector<uint32_t> shot = DrawLevels(w, h, scale);
+            ASSERT_EQ(shot.size(), size_t(w) * h) << "the window cannot be read";
+            // Without the correction a level of detail that is the window's own is off by
+            // up to half the range here.
+            int wrong = 0, worst = 0;
+            for (uint32_t pixel : shot) {
+                const int g = int(pixel >> 8) & 0xFF, r = int(pixel >> 16) & 0xFF;
+                const int off = std::max(std::abs(g - expectedGreen), std::abs(r + g - 255));
+                worst = std::max(worst, off);
+                wrong += off > 8; // a level of detail computed as closely as filtering does
+            }
+            EXPECT_EQ(wrong, 0) << w << "x" << h << " window, " << scale
+                                << " pixels per texel: green " << expectedGreen
+                                << " in the back buffer's size, off by up to " << worst;
+            EXPECT_EQ(platform::d3d8::GlErrorCount(), 0u);
+        }
+    }
+}
