@@ -8,6 +8,7 @@ data, and the main scene with the level replaced by the generator's stress level
 run: frames per second, CPU time per frame counted over every thread of the process, the time
 from starting the process to its first finished frame, and resident memory at the end of the
 counted frames. Printed as medians, with the median of the run-by-run ratios program/peer.
+With --baseline, the program of another build takes the peer's place (a before/after run).
 
 Needs an X display with a window manager: run it under tools/with-xserver.sh, e.g.
     tools/with-xserver.sh python3 bench/scene_bench.py --build build
@@ -155,6 +156,8 @@ def main():
     parser.add_argument("--seconds", type=float, default=4.0, help="seconds counted")
     parser.add_argument("--cases", default=",".join(CASES), help="comma-separated subset")
     parser.add_argument("--no-peer", action="store_true", help="the program alone")
+    parser.add_argument("--baseline", metavar="BUILD",
+                        help="in the peer's place, the program of another build directory")
     parser.add_argument("--screenshots", help="directory for one PNG per case and program")
     parser.add_argument("--gl-calls", metavar="DIR",
                         help="count the program's GL calls per frame (bench/probe/gl_calls.cpp) "
@@ -173,7 +176,8 @@ def main():
     for needed in (build / "run" / "quorvane", probe):
         if not needed.exists():
             sys.exit("scene_bench: %s is missing; build with -DQUORVANE_BENCH=ON" % needed)
-    use_peer = not args.no_peer and peer.exists()
+    baseline = pathlib.Path(args.baseline).resolve() if args.baseline else None
+    use_peer = not args.no_peer and (peer.exists() or baseline)
     if not use_peer and not args.no_peer:
         print("scene_bench: no peer program (Irrlicht not installed?); the program alone")
     cases = [c for c in args.cases.split(",") if c]
@@ -182,11 +186,16 @@ def main():
     with tempfile.TemporaryDirectory(prefix="scene-bench-") as scratch:
         scratch = pathlib.Path(scratch)
         dirs = {c: stage(build, scratch, CASES[c][1]) for c in cases}
+        if baseline:
+            (scratch / "baseline").mkdir()
+            base_dirs = {c: stage(baseline, scratch / "baseline", CASES[c][1]) for c in cases}
         for round_index in range(args.rounds):
             for case in cases:
                 screen = CASES[case][0]
                 runs = [("program", [str(dirs[case] / "quorvane")])]
-                if use_peer:
+                if baseline:
+                    runs.append(("peer", [str(base_dirs[case] / "quorvane")]))
+                elif use_peer:
                     runs.append(("peer", [str(peer), screen]))
                 if round_index % 2:
                     runs.reverse()
@@ -207,8 +216,11 @@ def main():
                             os.makedirs(args.perf, exist_ok=True)
                             perf = pathlib.Path(args.perf).resolve() / (stem + ".data")
                         extra = (counter if calls else None, calls, perf)
-                    figures = run_once(command, dirs[case], screen, probe, args.warmup,
-                                       args.seconds, who == "program", shot, extra)
+                    as_program = who == "program" or baseline is not None
+                    workdir = dirs[case] if who == "program" else (base_dirs[case] if baseline
+                                                                   else dirs[case])
+                    figures = run_once(command, workdir, screen, probe, args.warmup, args.seconds,
+                                       as_program, shot, extra)
                     results[(case, who)].append(figures)
                     print("round %d %-6s %-7s %6.1f frames/s %7.2f CPU ms/frame" %
                           (round_index + 1, case, who, figures.get("fps", 0),
