@@ -45,6 +45,7 @@ struct AdapterLimits {
     DWORD maxTextureSize;
     DWORD textureUnits;
     DWORD maxSamples;
+    uint64_t memoryBytes; // what its resources may take at most in all; 0 when unknown
 };
 
 // One level of a texture's system-memory copy, rows top first, tightly packed.

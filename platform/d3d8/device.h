@@ -122,7 +122,7 @@ class Device final : public RefCounted<IDirect3DDevice8> {
     D3DPRESENT_PARAMETERS parameters_;
     D3DCAPS8 caps_{};
     std::unique_ptr<Backend> backend_;
-    MemoryBudget textureMemory_{MemoryBudget::ForThisMachine()};
+    MemoryBudget textureMemory_{0};
 
     DeviceState state_;
     uint32_t dirty_ = kDirtyAll;

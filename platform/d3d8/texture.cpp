@@ -24,11 +24,13 @@ Texture* Texture::Create(Device* device, UINT width, UINT height, UINT levels, D
     if (levels == 0 || levels > fullChain)
         levels = fullChain;
 
+    // The chain's sizes, once: what the budget is asked for and what the levels are made of.
+    TextureLevel sizes[32]; // a UINT side halves to 1 in at most 32 levels
     uint64_t bytes = 0;
     for (UINT level = 0; level < levels; ++level) {
-        const uint64_t w = width >> level ? width >> level : 1;
-        const uint64_t h = height >> level ? height >> level : 1;
-        bytes += w * h * texelBytes;
+        sizes[level] = {width >> level ? width >> level : 1, height >> level ? height >> level : 1,
+                        nullptr};
+        bytes += uint64_t(sizes[level].width) * sizes[level].height * texelBytes;
     }
     // A full video memory refuses the texture at once, before anything is allocated for it.
     if (!device->textureMemory().Take(bytes)) {
@@ -39,19 +41,18 @@ Texture* Texture::Create(Device* device, UINT width, UINT height, UINT levels, D
     try {
         texture = new Texture(device, format, texelBytes, usage, pool);
         texture->bytes_ = bytes; // from here on, the destructor gives the bytes back
-        for (UINT level = 0; level < levels; ++level) {
+        // No copy yet on either side: the first lock makes this one, the first upload the
+        // backend's.
+        texture->views_.assign(sizes, sizes + levels);
+        for (const TextureLevel& size : texture->views_) {
             Level entry;
-            entry.width = width >> level ? width >> level : 1;
-            entry.height = height >> level ? height >> level : 1;
+            entry.width = size.width;
+            entry.height = size.height;
             entry.pitch = entry.width * texelBytes;
             entry.locked = false;
             entry.uploaded = false;
             texture->levels_.push_back(std::move(entry));
         }
-        // No copy yet on either side: the first lock makes this one, the first upload the
-        // backend's.
-        for (const Level& entry : texture->levels_)
-            texture->views_.push_back({entry.width, entry.height, nullptr});
         texture->texture_ = device->backend().CreateTexture(format, texture->views_.data(),
                                                             static_cast<UINT>(levels));
     } catch (const std::bad_alloc&) {

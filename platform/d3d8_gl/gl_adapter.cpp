@@ -4,6 +4,7 @@
 
 #include "d3d8_gl/gl_backend.h"
 #include "d3d8_gl/gl_profile.h"
+#include "win32/host_memory.h"
 #include "win32/sdl_window.h"
 
 #include <SDL.h>
@@ -71,6 +72,7 @@ const AdapterLimits& GlAdapter::Limits() {
         limits.textureUnits = static_cast<DWORD>(value > 8 ? 8 : value);
         glGetIntegerv(GL_MAX_SAMPLES, &value);
         limits.maxSamples = static_cast<DWORD>(value);
+        limits.memoryBytes = HostMemoryBytes(); // the driver's memory is the machine's
         limits.available = true;
         SDL_GL_DeleteContext(context);
     } else {

@@ -14,7 +14,9 @@ const UINT kWindowWidth = 640, kWindowHeight = 480;
 class NullAdapter final : public Adapter {
   public:
     const AdapterLimits& Limits() override {
-        static const AdapterLimits limits{true, 8192, 8, 4};
+        // The memory of a modest machine, the same on every host, so that what the null
+        // device refuses does not depend on where it runs.
+        static const AdapterLimits limits{true, 8192, 8, 4, uint64_t(2) << 30};
         return limits;
     }
     HRESULT DisplayMode(D3DDISPLAYMODE* mode) override {

@@ -1,16 +1,25 @@
 // The texture memory budget: what it hands out and how it is derived from the machine.
 #include "d3d8/memory_budget.h"
+#include "win32/host_memory.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
 #include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
 
+using platform::HostMemoryBytes;
 using platform::d3d8::MemoryBudget;
+
+// The budget of the GL device: an eighth of what the host gives the process.
+uint64_t ForThisMachine() {
+    return MemoryBudget::LimitFor(HostMemoryBytes());
+}
 
 TEST(MemoryBudget, HandsOutUpToItsLimitAndTakesBack) {
     MemoryBudget budget(1000);
@@ -39,9 +48,9 @@ TEST(MemoryBudget, AnEighthOfTheMachineOrOfTheProcessLimit) {
     rlimit saved;
     ASSERT_EQ(0, getrlimit(RLIMIT_DATA, &saved));
     if (saved.rlim_cur == RLIM_INFINITY)
-        EXPECT_EQ(memory / 8, MemoryBudget::ForThisMachine());
+        EXPECT_EQ(memory / 8, ForThisMachine());
     else
-        EXPECT_LE(MemoryBudget::ForThisMachine(), memory / 8);
+        EXPECT_LE(ForThisMachine(), memory / 8);
 
     // A lower data limit lowers the budget with it (and is lifted again afterwards).
     rlimit lowered = saved;
@@ -49,9 +58,44 @@ TEST(MemoryBudget, AnEighthOfTheMachineOrOfTheProcessLimit) {
     if (saved.rlim_max != RLIM_INFINITY && saved.rlim_max < lowered.rlim_cur)
         GTEST_SKIP() << "the hard data limit is below the test's";
     ASSERT_EQ(0, setrlimit(RLIMIT_DATA, &lowered));
-    const uint64_t limited = MemoryBudget::ForThisMachine();
+    const uint64_t limited = ForThisMachine();
     ASSERT_EQ(0, setrlimit(RLIMIT_DATA, &saved));
     EXPECT_EQ(std::min<uint64_t>(memory, uint64_t(1) << 36) / 8, limited);
+}
+
+} // namespace
+
+namespace {
+
+TEST(MemoryBudget, AnEighthOfTheAdapterMemoryLoweredOnlyByItsSetting) {
+    const uint64_t kGiB = uint64_t(1) << 30;
+    const struct {
+        uint64_t memory;
+        const char* setting; // QUORVANE_TEXTURE_MEMORY_MB, or null for none
+        uint64_t budget;
+    } cases[] = {
+        {8 * kGiB, nullptr, kGiB},
+        {0, nullptr, kGiB / 4}, // unknown: a small machine of 2 GiB
+        {8 * kGiB, "100", uint64_t(100) << 20},
+        {8 * kGiB, "2048", kGiB}, // never raised
+        {8 * kGiB, "0", kGiB},    // nothing asked for
+        {8 * kGiB, "12MB", kGiB}, // not a number
+        {8 * kGiB, "", kGiB},
+    };
+    const char* outer = std::getenv("QUORVANE_TEXTURE_MEMORY_MB");
+    const std::string saved = outer ? outer : "";
+    for (const auto& c : cases) {
+        if (c.setting)
+            setenv("QUORVANE_TEXTURE_MEMORY_MB", c.setting, 1);
+        else
+            unsetenv("QUORVANE_TEXTURE_MEMORY_MB");
+        EXPECT_EQ(c.budget, MemoryBudget::LimitFor(c.memory))
+            << c.memory << " " << (c.setting ? c.setting : "(none)");
+    }
+    if (outer)
+        setenv("QUORVANE_TEXTURE_MEMORY_MB", saved.c_str(), 1);
+    else
+        unsetenv("QUORVANE_TEXTURE_MEMORY_MB");
 }
 
 } // namespace

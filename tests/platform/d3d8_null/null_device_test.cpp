@@ -173,3 +173,30 @@ TEST_F(NullDevice, ReleasingTheDeviceLastGivesBackWhatItsResourcesHeld) {
 }
 
 } // namespace
+
+namespace {
+
+// The null adapter reports the same modest memory on every host, so the texture budget (an
+// eighth of it, 256 MiB) refuses alike wherever the tests and fuzz targets run.
+TEST_F(NullDevice, TexturesTakeABudgetThatDoesNotDependOnTheHost) {
+    const struct {
+        UINT side, levels;
+        HRESULT result;
+    } cases[] = {
+        {8192, 1, D3D_OK},                  // 256 MiB: the whole budget
+        {8192, 0, D3DERR_OUTOFVIDEOMEMORY}, // and its mip chain beyond it
+        {4096, 0, D3D_OK},
+    };
+    for (const auto& c : cases) {
+        IDirect3DTexture8* texture = nullptr;
+        EXPECT_EQ(device_->CreateTexture(c.side, c.side, c.levels, 0, D3DFMT_A8R8G8B8,
+                                         D3DPOOL_MANAGED, &texture),
+                  c.result)
+            << c.side << " " << c.levels;
+        EXPECT_EQ(texture != nullptr, c.result == D3D_OK);
+        if (texture)
+            texture->Release();
+    }
+}
+
+} // namespace
