@@ -1,7 +1,7 @@
 // Load speed of the model reader on a level-sized model: one million triangles written to a
 // temporary file, loaded through Model::Load, beside the time to merely read the same file into
-// memory. The device is an in-process fake that hands out heap blocks for the vertex buffers,
-// so the figures measure the reading and de-indexing, not a GPU upload.
+// memory. The device is the null device (Direct3D's rules over a backend that keeps buffers in
+// memory), so the figures measure the reading and de-indexing, not a GPU upload.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "base/log.h"
+#include "d3d8_null/null_direct3d.h"
 #include "model/model.h"
 #include "model/model_reader.h"
-#include "support/call_recording_device.h"
 
 namespace {
 
@@ -73,26 +73,26 @@ double ReadOnce(const std::string& path, size_t* bytes) {
 }
 
 double LoadOnce(const std::string& path, int* result) {
-    testsupport::CallRecordingDevice device;
-    device.record = false;
+    IDirect3DDevice8* device = platform::d3d8::CreateNullDevice(64, 64);
     const auto start = std::chrono::steady_clock::now();
     Model model;
-    *result = model.Load(&device, path.c_str(), 1.0f);
+    *result = model.Load(device, path.c_str(), 1.0f);
     const double seconds = Seconds(start);
     model.Release();
+    device->Release();
     return seconds;
 }
 
 // The reading alone, from text already in memory: the load without the file's input.
 double ParseOnce(const std::vector<char>& text, int* result) {
-    testsupport::CallRecordingDevice device;
-    device.record = false;
+    IDirect3DDevice8* device = platform::d3d8::CreateNullDevice(64, 64);
     const auto start = std::chrono::steady_clock::now();
     Model model;
-    *result = ReadModelText(model, text.data(), text.size(), &device, "", 1.0f,
+    *result = ReadModelText(model, text.data(), text.size(), device, "", 1.0f,
                             DefaultModelTextureLoader());
     const double seconds = Seconds(start);
     model.Release();
+    device->Release();
     return seconds;
 }
 

@@ -1,7 +1,8 @@
-// The model loader on arbitrary file text, on a device without a display. Beside the model
-// lies one real image, "tex.bmp", so materials that name it go through the texture loader too.
-// Whatever the file holds, the load returns 0 or 1, a loaded model draws, its release gives
-// every device object back, and the same text ending at a page boundary loads alike.
+// The model loader on arbitrary file text, on the null device (Direct3D's rules, no display).
+// Beside the model lies one real image, "tex.bmp", so materials that name it go through the
+// texture loader too. Whatever the file holds, the load returns 0 or 1, a loaded model draws,
+// its release gives every device object back, and the same text ending at a page boundary loads
+// alike.
 #include <unistd.h>
 
 #include <climits>
@@ -10,8 +11,8 @@
 #include <cstring>
 #include <string>
 
+#include "d3d8_null/null_direct3d.h"
 #include "model/model.h"
-#include "support/memory_device.h"
 #include "scratch.h"
 
 namespace {
@@ -47,11 +48,13 @@ namespace {
 
 // Loads one file and releases the model; the load's result.
 int LoadAndRelease(const std::string& path) {
-    testsupport::MemoryDevice device;
+    IDirect3DDevice8* device = platform::d3d8::CreateNullDevice(64, 64);
+    if (!device)
+        std::abort();
     int result;
     {
         Model model;
-        result = model.Load(&device, path.c_str(), 1.0f);
+        result = model.Load(device, path.c_str(), 1.0f);
         if (result != 0 && result != 1) {
             std::fprintf(stderr, "Model::Load returned %d\n", result);
             std::abort();
@@ -63,14 +66,15 @@ int LoadAndRelease(const std::string& path) {
                     std::abort();
                 }
             }
-            model.Render(&device);
+            model.Render(device);
         }
         model.Release();
-        if (testsupport::MemoryDevice::LiveObjects() != 0) {
-            std::fprintf(stderr, "%d device objects outlive Model::Release\n",
-                         testsupport::MemoryDevice::LiveObjects());
-            std::abort();
-        }
+    }
+    // Every buffer and texture holds a reference on the device.
+    if (const ULONG left = device->Release()) {
+        std::fprintf(stderr, "%lu device objects outlive Model::Release\n",
+                     static_cast<unsigned long>(left));
+        std::abort();
     }
     // A failed load leaves the current directory at the model's; later loads must not depend
     // on that.
