@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "base/log.h"
-#include "memory_device.h"
+#include "d3d8_null/null_direct3d.h"
 #include "model/model.h"
 #include "model/model_reader.h"
 #include "model/milkshape_text.h"
@@ -117,11 +117,11 @@ class TextureProbe : public ModelTextureLoader {
             check.missingPart = MissingPart(check.lookedFor, &check.missingIn);
         }
         check.loaded = SUCCEEDED(result) && *texture;
-        MemoryTextureInfo info;
-        if (check.loaded && MemoryDevice::TextureInfo(*texture, &info)) {
-            check.image = ImageKind(check.file) + " " + std::to_string(info.width) + " x " +
-                          std::to_string(info.height) +
-                          (info.format == D3DFMT_A8R8G8B8 ? ", with alpha" : ", opaque");
+        D3DSURFACE_DESC top;
+        if (check.loaded && SUCCEEDED((*texture)->GetLevelDesc(0, &top))) {
+            check.image = ImageKind(check.file) + " " + std::to_string(top.Width) + " x " +
+                          std::to_string(top.Height) +
+                          (top.Format == D3DFMT_A8R8G8B8 ? ", with alpha" : ", opaque");
         } else if (check.found != Found::Missing) {
             check.image = result == D3DERR_INVALIDCALL
                               ? "an image of a size the program refuses"
@@ -157,6 +157,18 @@ class TextureProbe : public ModelTextureLoader {
     const std::string directory;
 };
 
+// Adds the positions the loader wrote into a mesh's buffer, read back through a lock.
+void AddPositions(IDirect3DVertexBuffer8* buffer, Bounds* bounds) {
+    D3DVERTEXBUFFER_DESC desc;
+    BYTE* bytes = nullptr;
+    if (FAILED(buffer->GetDesc(&desc)) || FAILED(buffer->Lock(0, 0, &bytes, D3DLOCK_READONLY)))
+        return;
+    const ModelVertex* v = reinterpret_cast<const ModelVertex*>(bytes);
+    for (size_t k = 0; k < desc.Size / sizeof(ModelVertex); ++k)
+        bounds->Add(v[k].x, v[k].y, v[k].z);
+    buffer->Unlock();
+}
+
 // The directory Model::Load resolves the names inside the file against.
 std::string ModelDirectory(Model& model, const std::string& path) {
     char directory[MAX_PATH];
@@ -180,7 +192,9 @@ ModelCheck CheckModel(const std::string& path, const Slot* slot) {
     }
 
     const std::string text = ReadAll(path);
-    MemoryDevice device;
+    // The program's own device over a backend that draws nothing: its rules and refusals, no
+    // display.
+    IDirect3DDevice8* device = platform::d3d8::CreateNullDevice(64, 64);
     Model model;
     ModelReadTrace trace = {};
     std::string directory;
@@ -188,7 +202,7 @@ ModelCheck CheckModel(const std::string& path, const Slot* slot) {
         LogToString log;
         directory = ModelDirectory(model, path);
         TextureProbe textures(trace, text, directory);
-        check.loads = model.Load(&device, path.c_str(), 1.0f, textures, &trace) == 1;
+        check.loads = device && model.Load(device, path.c_str(), 1.0f, textures, &trace) == 1;
         check.logLines = log.Lines();
         check.textures = textures.checks;
     }
@@ -207,17 +221,16 @@ ModelCheck CheckModel(const std::string& path, const Slot* slot) {
     check.normals = trace.normals;
     for (int i = 0; i < model.meshCount; ++i) {
         const Mesh& mesh = model.meshes[i];
-        const std::vector<BYTE>* bytes =
-            mesh.vertexBuffer ? MemoryDevice::BufferBytes(mesh.vertexBuffer) : nullptr;
         // A mesh whose reading failed has a buffer that was never filled.
-        if (!bytes || (check.readFailed && trace.block == i && trace.step <= kStepVertexBuffer))
+        if (!mesh.vertexBuffer ||
+            (check.readFailed && trace.block == i && trace.step <= kStepVertexBuffer))
             continue;
         check.triangles += mesh.triangleCount;
-        const ModelVertex* v = reinterpret_cast<const ModelVertex*>(bytes->data());
-        for (size_t k = 0; k < bytes->size() / sizeof(ModelVertex); ++k)
-            check.bounds.Add(v[k].x, v[k].y, v[k].z);
+        AddPositions(mesh.vertexBuffer, &check.bounds);
     }
     model.Release();
+    if (device)
+        device->Release();
     return check;
 }
 

@@ -1,7 +1,7 @@
-// Reads one model file exactly as the program's loader does (Model::Load on a device without a
-// display, with the program's texture loading) and gathers what a person making the model needs
-// to know: whether it loads, where and why not, the log lines the program would write, every
-// texture its materials name and what became of it, the counts and the bounds.
+// Reads one model file exactly as the program's loader does (Model::Load on the program's device
+// over a backend that draws nothing, with the program's texture loading) and gathers what a person
+// making the model needs to know: whether it loads, where and why not, the log lines the program
+// would write, every texture its materials name and what became of it, the counts and the bounds.
 #pragma once
 
 #include <string>

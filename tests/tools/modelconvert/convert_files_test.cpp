@@ -12,9 +12,9 @@
 
 #include "check_test_support.h"
 #include "convert_support.h"
+#include "d3d8_null/null_direct3d.h"
 #include "gltf_file.h"
 #include "model/model.h"
-#include "memory_device.h"
 
 namespace converttest {
 namespace {
@@ -193,9 +193,10 @@ TEST(ConvertFiles, EffectsBecomeTheNamePrefixesTheDrawingReads) {
         EXPECT_NE(text.find(name), std::string::npos) << name << text;
 
     // The program's loader reads those names as the effects asked for, and no others.
-    modelcheck::MemoryDevice device;
+    IDirect3DDevice8* device = platform::d3d8::CreateNullDevice(64, 64);
+    ASSERT_NE(device, nullptr);
     Model model;
-    ASSERT_EQ(model.Load(&device, out.c_str(), 1.0f), 1);
+    ASSERT_EQ(model.Load(device, out.c_str(), 1.0f), 1);
     int sphere = 0, additive = 0;
     for (int i = 0; i < model.materialCount; ++i) {
         sphere += model.materials[i].sphereMap;
@@ -204,6 +205,7 @@ TEST(ConvertFiles, EffectsBecomeTheNamePrefixesTheDrawingReads) {
     EXPECT_EQ(sphere, 2);
     EXPECT_EQ(additive, 2);
     model.Release();
+    EXPECT_EQ(device->Release(), 0u);
 }
 
 TEST(ConvertFiles, TexturesWithAlphaBecomePngAndOpaqueOnesBmp) {
