@@ -26,7 +26,7 @@ FIXTURE = [
     "engine/engine.h",
     "render/camera.h",
     "model/model.h",
-    "tests/support/null_device.h",
+    "tests/support/forwarding_device.h",
     "tests/model/model_test_support.h",
 ]
 
@@ -68,8 +68,8 @@ CASES = [
     ("platform/d3d8/x.cpp", '#include "engine/engine.h"', "the platform includes the system's code"),
     ("platform/d3d8/x.cpp", "#include <SDL.h>", None),
     # Benchmarks and fuzz targets share the tests' doubles through the support library only.
-    ("bench/x.cpp", '#include "support/null_device.h"', None),
-    ("fuzz/x.cpp", '#include "tests/support/null_device.h"', None),
+    ("bench/x.cpp", '#include "support/forwarding_device.h"', None),
+    ("fuzz/x.cpp", '#include "tests/support/forwarding_device.h"', None),
     ("bench/x.cpp", '#include "tests/model/model_test_support.h"', "bench includes from tests/"),
     ("fuzz/x.cpp", '#include "../tests/model/model_test_support.h"', "fuzz includes from tests/"),
 ]

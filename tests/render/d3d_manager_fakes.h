@@ -2,7 +2,7 @@
 // on it, for the device set-up tests.
 #pragma once
 
-#include "support/null_device.h"
+#include "support/null_forwarding_device.h"
 
 #include <cstdio>
 #include <string>
@@ -10,7 +10,7 @@
 
 namespace d3d_manager_test {
 
-class StateRecordingDevice : public testsupport::NullDevice {
+class StateRecordingDevice : public testsupport::NullForwardingDevice {
   public:
     std::vector<std::string> calls;
     int releases = 0;
@@ -50,11 +50,9 @@ class StateRecordingDevice : public testsupport::NullDevice {
         return D3D_OK;
     }
 
+  protected:
     // Nothing else is expected of device set-up; every other call is written down as such.
-    HRESULT Unhandled() override {
-        calls.push_back("other");
-        return D3D_OK;
-    }
+    void Forwarding(const char*) override { calls.push_back("other"); }
 };
 
 // Which of the five full-screen probes pass, as bits 0 to 4 for probes 1 to 5.

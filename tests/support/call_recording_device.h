@@ -1,9 +1,11 @@
 // A device without a display that writes down, as text, the calls the model code makes on it,
-// for the model tests and the load benchmark: vertex buffers are heap blocks of exactly the size
-// asked for, every object is reference counted and counted while alive.
+// for the model tests. Its vertex buffers and textures are objects of its own whose answers a
+// test chooses (a failing creation, lock or draw) and whose contents and locks it can read:
+// heap blocks of exactly the size asked for, reference counted and counted while alive. Every
+// call it does not write down goes on to a null device, and so meets the program's own rules.
 #pragma once
 
-#include "support/null_device.h"
+#include "support/null_forwarding_device.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -128,9 +130,9 @@ class FakeTexture : public FakeObject<IDirect3DTexture8> {
     std::vector<std::vector<uint32_t>> texels;
 };
 
-class CallRecordingDevice : public testsupport::NullDevice {
+class CallRecordingDevice : public testsupport::NullForwardingDevice {
   public:
-    ~CallRecordingDevice() override {
+    ~CallRecordingDevice() {
         for (FakeTexture* texture : textures)
             texture->Release();
     }
@@ -140,7 +142,6 @@ class CallRecordingDevice : public testsupport::NullDevice {
     HRESULT lockResult = D3D_OK;
     HRESULT setVertexShaderResult = D3D_OK;
     int failDrawNumber = -1; // the draw (counting from 0) that fails
-    bool record = true;
 
     std::vector<std::string> calls;
     std::vector<FakeVertexBuffer*> buffers; // every buffer created, alive or not
@@ -163,7 +164,6 @@ class CallRecordingDevice : public testsupport::NullDevice {
         return liveObjects - held;
     }
 
-    HRESULT TestCooperativeLevel() override { return D3D_OK; }
     HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD, D3DFORMAT format,
                           D3DPOOL pool, IDirect3DTexture8** texture) override {
         if (width == 0 || height == 0)
@@ -223,8 +223,6 @@ class CallRecordingDevice : public testsupport::NullDevice {
 
   private:
     template <class... Args> void Note(const char* format, Args... args) {
-        if (!record)
-            return;
         char text[512];
         std::snprintf(text, sizeof text, format, args...);
         calls.push_back(text);
