@@ -50,6 +50,7 @@ Texture* Texture::Create(Device* device, UINT width, UINT height, UINT levels, D
             entry.height = size.height;
             entry.pitch = entry.width * texelBytes;
             entry.locked = false;
+            entry.whole = false;
             entry.uploaded = false;
             texture->levels_.push_back(std::move(entry));
         }
@@ -158,6 +159,9 @@ HRESULT Texture::LockRect(UINT level, D3DLOCKED_RECT* lockedRect, const RECT* re
             device_->backend().ReadTexture(texture_, format_, level, entry.texels.data());
     }
     entry.locked = true;
+    entry.whole = !rect || (rect->left == 0 && rect->top == 0 &&
+                            static_cast<UINT>(rect->right) == entry.width &&
+                            static_cast<UINT>(rect->bottom) == entry.height);
     if (!(flags & D3DLOCK_READONLY))
         dirtyLevels_ |= 1u << level;
     lockedRect->Pitch = static_cast<INT>(entry.pitch);
@@ -168,8 +172,28 @@ HRESULT Texture::LockRect(UINT level, D3DLOCKED_RECT* lockedRect, const RECT* re
 HRESULT Texture::UnlockRect(UINT level) {
     if (level >= levels_.size() || !levels_[level].locked)
         return D3DERR_INVALIDCALL;
-    levels_[level].locked = false;
+    Level& entry = levels_[level];
+    entry.locked = false;
+    // A managed level written as a whole goes to the backend at once, and its copy with it:
+    // a loader filling level after level then reuses one copy instead of holding them all
+    // until the first draw.
+    if (entry.whole && DropsCopies()) {
+        const uint32_t bit = 1u << level;
+        if (dirtyLevels_ & bit)
+            UploadLevels(bit);
+        else if (entry.uploaded)
+            DropCopy(entry);
+    }
     return D3D_OK;
+}
+
+bool Texture::DropsCopies() const {
+    return pool_ == D3DPOOL_MANAGED && device_->backend().ReadsTextures();
+}
+
+void Texture::DropCopy(Level& entry) {
+    entry.texels.clear();
+    entry.texels.shrink_to_fit();
 }
 
 void Texture::Upload() {
@@ -177,23 +201,24 @@ void Texture::Upload() {
     for (size_t level = 0; level < levels_.size(); ++level)
         if ((dirtyLevels_ & (1u << level)) && !levels_[level].locked)
             ready |= 1u << level;
-    if (ready == 0)
-        return;
+    if (ready != 0)
+        UploadLevels(ready);
+}
+
+void Texture::UploadLevels(uint32_t mask) {
     for (size_t level = 0; level < levels_.size(); ++level)
         views_[level].texels = levels_[level].texels.data();
-    device_->backend().UploadTexture(texture_, format_, views_.data(), ready);
-    dirtyLevels_ &= ~ready;
+    device_->backend().UploadTexture(texture_, format_, views_.data(), mask);
+    dirtyLevels_ &= ~mask;
     // A managed texture needs no copy of its own until it is locked again.
-    const bool dropCopies = pool_ == D3DPOOL_MANAGED && device_->backend().ReadsTextures();
+    const bool dropCopies = DropsCopies();
     for (size_t level = 0; level < levels_.size(); ++level) {
-        if (!(ready & (1u << level)))
+        if (!(mask & (1u << level)))
             continue;
         Level& entry = levels_[level];
         entry.uploaded = true;
-        if (dropCopies) {
-            entry.texels.clear();
-            entry.texels.shrink_to_fit();
-        }
+        if (dropCopies)
+            DropCopy(entry);
     }
 }
 

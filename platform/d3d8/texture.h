@@ -1,7 +1,7 @@
 // A 2D texture: a system-memory copy of a level that LockRect edits; UnlockRect marks the
 // level dirty and the upload to the backend happens before the next draw that samples it. A
 // managed texture drops its copies once uploaded and reads them back at the next lock, where
-// the backend can.
+// the backend can; a managed level locked as a whole is uploaded at its unlock.
 #pragma once
 
 #include "common/ref_counted.h"
@@ -47,8 +47,13 @@ class Texture final : public RefCounted<IDirect3DTexture8> {
         UINT width, height, pitch;
         std::vector<uint8_t> texels; // empty while the backend holds the only copy
         bool locked;
+        bool whole;    // the current (or last) lock covers the whole level
         bool uploaded; // the backend's copy has been written
     };
+    bool DropsCopies() const;
+    static void DropCopy(Level& entry);
+    // Hands the levels in `mask` (none of them locked) to the backend.
+    void UploadLevels(uint32_t mask);
     Texture(Device* device, D3DFORMAT format, UINT texelBytes, DWORD usage, D3DPOOL pool);
     ~Texture() override;
 
