@@ -59,21 +59,100 @@ void BindWhiteTextures(Scene& s) {
     }
 }
 
-bool BlendsAlphaByFactor(const Scene& s) {
+// The source whose alpha weighs the blend of the operation, where it is implied rather than an
+// argument: the stage's texture or the texture factor; 0 for every other operation.
+DWORD ImpliedWeight(DWORD op) {
+    switch (op) {
+    case D3DTOP_BLENDTEXTUREALPHA:
+    case D3DTOP_BLENDTEXTUREALPHAPM:
+        return D3DTA_TEXTURE;
+    case D3DTOP_BLENDFACTORALPHA:
+        return D3DTA_TFACTOR;
+    default:
+        return 0;
+    }
+}
+
+// Whether the operation reads an argument that names `what`, leaving out the implied weight.
+bool ArgumentsName(DWORD op, const DWORD args[3], DWORD what) {
+    if (ImpliedWeight(op))
+        return Names(args[1], what) || Names(args[2], what);
+    return OperationReads(op, args, what);
+}
+
+// Whether the operation is weighed by the alpha of a source that none of its arguments names.
+bool WeighsByUnnamedSource(DWORD op, const DWORD args[3]) {
+    const DWORD weight = ImpliedWeight(op);
+    return weight && !ArgumentsName(op, args, weight);
+}
+
+bool WeighsByUnnamedSource(const DWORD* t, bool color) {
+    const DWORD args[3] = {t[color ? D3DTSS_COLORARG0 : D3DTSS_ALPHAARG0],
+                           t[color ? D3DTSS_COLORARG1 : D3DTSS_ALPHAARG1],
+                           t[color ? D3DTSS_COLORARG2 : D3DTSS_ALPHAARG2]};
+    return WeighsByUnnamedSource(t[color ? D3DTSS_COLOROP : D3DTSS_ALPHAOP], args);
+}
+
+bool WeighsByUnnamedSource(const Scene& s) {
     for (int stage = 0; stage < s.activeStages(); ++stage)
-        if (s.stage[stage][D3DTSS_ALPHAOP] == D3DTOP_BLENDFACTORALPHA)
+        if (WeighsByUnnamedSource(s.stage[stage], true) ||
+            WeighsByUnnamedSource(s.stage[stage], false))
             return true;
     return false;
 }
 
-// BLENDFACTORALPHA is LERP with the texture factor's alpha as its weight, by definition.
-void LerpByFactorAlpha(Scene& s) {
+// The implied-weight blends written out by their definitions with the weight as an argument:
+// BLENDTEXTUREALPHA and BLENDFACTORALPHA as LERP by the texture's or the factor's alpha,
+// BLENDTEXTUREALPHAPM as MULTIPLYADD of arg1 and arg2 times the complement of the texture alpha.
+void NameWeight(DWORD* t, bool color) {
+    DWORD& op = t[color ? D3DTSS_COLOROP : D3DTSS_ALPHAOP];
+    DWORD& arg0 = t[color ? D3DTSS_COLORARG0 : D3DTSS_ALPHAARG0];
+    DWORD& arg1 = t[color ? D3DTSS_COLORARG1 : D3DTSS_ALPHAARG1];
+    DWORD& arg2 = t[color ? D3DTSS_COLORARG2 : D3DTSS_ALPHAARG2];
+    const DWORD weight = ImpliedWeight(op) | (color ? D3DTA_ALPHAREPLICATE : 0);
+    if (op == D3DTOP_BLENDTEXTUREALPHA || op == D3DTOP_BLENDFACTORALPHA) {
+        op = D3DTOP_LERP;
+        arg0 = weight;
+    } else if (op == D3DTOP_BLENDTEXTUREALPHAPM) {
+        op = D3DTOP_MULTIPLYADD;
+        arg0 = arg1;
+        arg1 = arg2;
+        arg2 = weight | D3DTA_COMPLEMENT;
+    }
+}
+
+void NameWeights(Scene& s) {
+    for (int stage = 0; stage < s.activeStages(); ++stage)
+        for (bool color : {true, false})
+            if (WeighsByUnnamedSource(s.stage[stage], color))
+                NameWeight(s.stage[stage], color);
+}
+
+// A stage whose alpha operation is DOTPRODUCT3 over the current colour: the dot product of an
+// alpha operation takes its arguments' colour channels, and CURRENT is the previous stage's
+// result. Under a DOTPRODUCT3 colour operation the alpha operation is not used.
+bool DotsCurrentColorForAlpha(const DWORD* t) {
+    return t[D3DTSS_ALPHAOP] == D3DTOP_DOTPRODUCT3 && t[D3DTSS_COLOROP] != D3DTOP_DOTPRODUCT3 &&
+           (Names(t[D3DTSS_ALPHAARG1], D3DTA_CURRENT) || Names(t[D3DTSS_ALPHAARG2], D3DTA_CURRENT));
+}
+
+bool DotsCurrentColorForAlpha(const Scene& s) {
+    for (int stage = 0; stage < s.activeStages(); ++stage)
+        if (DotsCurrentColorForAlpha(s.stage[stage]))
+            return true;
+    return false;
+}
+
+// No state gives the previous stage's colour to an alpha operation otherwise: the diffuse
+// colour takes its place, and the rest of the scene must then agree.
+void DotDiffuseForAlpha(Scene& s) {
     for (int stage = 0; stage < s.activeStages(); ++stage) {
         DWORD* t = s.stage[stage];
-        if (t[D3DTSS_ALPHAOP] != D3DTOP_BLENDFACTORALPHA)
+        if (!DotsCurrentColorForAlpha(t))
             continue;
-        t[D3DTSS_ALPHAOP] = D3DTOP_LERP;
-        t[D3DTSS_ALPHAARG0] = D3DTA_TFACTOR;
+        for (D3DTEXTURESTAGESTATETYPE type : {D3DTSS_ALPHAARG1, D3DTSS_ALPHAARG2})
+            if (Names(t[type], D3DTA_CURRENT))
+                t[type] = (t[type] & ~D3DTA_SELECTMASK) | D3DTA_DIFFUSE;
     }
 }
 
@@ -86,22 +165,36 @@ const AdjudicatedCase kAdjudicatedCases[] = {
      "Direct3D 8 texture argument flags, D3DTA_TEXTURE: if no texture is set for a stage that "
      "uses this argument, the system defaults to a colour value of R 1.0, G 1.0, B 1.0, A 1.0",
      "ours", BindWhiteTextures},
-    {"BLENDFACTORALPHA as an alpha operation", BlendsAlphaByFactor,
-     "the stage's alpha is arg1 * factor alpha + arg2 * (1 - factor alpha), and a later stage "
-     "reading it replicated draws it as grey",
-     "the later stage draws the colour, not the replicated alpha (not grey)",
-     "Direct3D 8 D3DTEXTUREOP, D3DTOP_BLENDFACTORALPHA: SRGBA = Arg1 * Alpha + Arg2 * (1 - "
-     "Alpha) with the alpha of D3DRS_TEXTUREFACTOR; D3DTA_ALPHAREPLICATE copies the alpha to "
-     "every colour channel; the same stage written as LERP by the factor alpha agrees",
-     "ours", LerpByFactorAlpha},
+    {"a stage's colour or alpha blends by the alpha of its texture or of the texture factor, and "
+     "no argument of that operation names the source",
+     WeighsByUnnamedSource,
+     "the stage blends its arguments by the alpha of its texture (opaque white where none is "
+     "bound) or of D3DRS_TEXTUREFACTOR",
+     "nothing: its generated fragment program does not compile (with WINEDEBUG=err+d3d: "
+     "\"`texN' undeclared\" or \"`tex_factor' undeclared\"), so every draw is lost though it "
+     "returns D3D_OK, and the target keeps its clears",
+     "Direct3D 8 D3DTEXTUREOP: D3DTOP_BLENDTEXTUREALPHA, SRGBA = Arg1 * Alpha + Arg2 * (1 - "
+     "Alpha) with the alpha from this stage's texture; D3DTOP_BLENDTEXTUREALPHAPM, SRGBA = Arg1 "
+     "+ Arg2 * (1 - Alpha), the same alpha; D3DTOP_BLENDFACTORALPHA, the alpha of "
+     "D3DRS_TEXTUREFACTOR: the weight is implied, whatever the arguments name. The stage "
+     "written as LERP by that alpha (MULTIPLYADD for the premultiplied form) agrees",
+     "ours", NameWeights},
+    {"a stage's alpha operation is DOTPRODUCT3 over CURRENT under another colour operation",
+     DotsCurrentColorForAlpha,
+     "the alpha is the dot product of the previous stage's colour (CURRENT) and the other "
+     "argument",
+     "the dot product takes the colour this same stage has just computed in place of CURRENT",
+     "Direct3D 8 texture argument flags, D3DTA_CURRENT: the texture argument is the result of "
+     "the previous blending stage (the diffuse colour at stage 0); the colour and alpha of a "
+     "stage both read the stage's inputs",
+     "ours", DotDiffuseForAlpha},
 };
 
 const AdjudicatedCase kWineLostDrawCase = {
     "Wine draws nothing where the two differ",
     nullptr,
     "the primitives, shaded as the states say",
-    "the cleared target only, though every draw returned D3D_OK; the same scene drawn after "
-    "other scenes in the same process is drawn, so its result depends on what came before",
+    "the cleared target only, though every draw returned D3D_OK",
     "Direct3D 8 DrawPrimitive, DrawIndexedPrimitive, DrawPrimitiveUP: D3D_OK means the "
     "primitives are rendered with the current states; no state of a scene depends on earlier "
     "scenes once it is set",

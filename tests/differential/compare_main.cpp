@@ -6,6 +6,7 @@
 // table whose resolved scene then agrees; the comparer fails on any other.
 //
 //   qv_diff_compare OURS THEIRS [--verbose] [--dump DIR] [--allow-unexplained N]
+//   qv_diff_compare --describe SEED
 //
 // --allow-unexplained N passes a run with at most N unexplained disagreements among the random
 // scenes (those still waiting for their adjudication); directed scenes, refused calls and a
@@ -162,6 +163,12 @@ void Dump(const std::string& dir, uint64_t seed, const differential::SceneResult
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--describe") == 0) {
+        const differential::Scene scene =
+            differential::GenerateScene(std::strtoull(argv[2], nullptr, 10));
+        std::printf("%s", differential::DescribeScene(scene).c_str());
+        return 0;
+    }
     if (argc < 3) {
         std::fprintf(stderr, "usage: qv_diff_compare OURS THEIRS [--verbose] [--dump DIR]\n");
         return 2;
@@ -239,7 +246,10 @@ int main(int argc, char** argv) {
         if (variant != 0 || hasVariants) {
             std::vector<bool>& v = variants[base];
             v.resize(2 * differential::kFeatures + 1);
-            v[variant] = c.agrees();
+            // A variant agrees when its resolved form does, if an adjudicated case applies.
+            const uint64_t resolved = seed | differential::kResolvedBit | differential::kRepeatBit;
+            v[variant] = ours.count(resolved) ? Compare(ours[resolved], theirs[resolved]).agrees()
+                                              : c.agrees();
             if (variant != 0)
                 continue;
         }
@@ -262,6 +272,9 @@ int main(int argc, char** argv) {
                 continue;
             }
             PrintComparison(seed, "DISAGREE (resolved too)", r, ours[resolved], theirs[resolved]);
+            if (!dumpDir.empty() && ours.count(resolved))
+                Dump(dumpDir, resolved & ~differential::kRepeatBit, ours[resolved],
+                     theirs[resolved]);
         }
         if (c.callsAgree && WineDrewNothingWhereTheyDiffer(scene, a, b)) {
             ++wineLostDraws;

@@ -52,6 +52,69 @@ void PumpMessages() {
         DispatchMessageA(&message);
 }
 
+D3DPRESENT_PARAMETERS PresentParameters(HWND window) {
+    D3DPRESENT_PARAMETERS parameters = {};
+    parameters.BackBufferWidth = differential::kWidth;
+    parameters.BackBufferHeight = differential::kHeight;
+    parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
+    parameters.BackBufferCount = 1;
+    parameters.MultiSampleType = D3DMULTISAMPLE_NONE;
+    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    parameters.hDeviceWindow = window;
+    parameters.Windowed = TRUE;
+    parameters.EnableAutoDepthStencil = TRUE;
+    parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
+    parameters.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+    return parameters;
+}
+
+// A new device with every state the scenes set moved off its value and back, so that a device
+// that skips setting a state to the value it already records still applies it once.
+IDirect3DDevice8* CreateDevice(IDirect3D8* direct3D, HWND window) {
+    D3DPRESENT_PARAMETERS parameters = PresentParameters(window);
+    IDirect3DDevice8* device = nullptr;
+    HRESULT hr = direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
+                                        D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device);
+    if (FAILED(hr)) {
+        std::fprintf(stderr, "qv_diff_render: CreateDevice failed (0x%08lx)\n",
+                     static_cast<unsigned long>(hr));
+        return nullptr;
+    }
+    for (int i = 0; i < differential::kSceneRenderStateCount; ++i) {
+        const D3DRENDERSTATETYPE state = differential::kSceneRenderStates[i];
+        DWORD value = 0;
+        device->GetRenderState(state, &value);
+        device->SetRenderState(state, value + 1);
+        device->SetRenderState(state, value);
+    }
+    for (DWORD stage = 0; stage < static_cast<DWORD>(differential::kStages); ++stage)
+        for (int i = 0; i < differential::kSceneStageStateCount; ++i) {
+            const D3DTEXTURESTAGESTATETYPE type = differential::kSceneStageStates[i];
+            DWORD value = 0;
+            device->GetTextureStageState(stage, type, &value);
+            device->SetTextureStageState(stage, type, value + 1);
+            device->SetTextureStageState(stage, type, value);
+        }
+    return device;
+}
+
+// Prints what the device offers, once.
+bool ReportCaps(IDirect3D8* direct3D, HWND window) {
+    IDirect3DDevice8* device = CreateDevice(direct3D, window);
+    if (!device)
+        return false;
+    D3DCAPS8 caps = {};
+    device->GetDeviceCaps(&caps);
+    std::fprintf(stderr,
+                 "qv_diff_render: stages %lu, textures %lu, lights %lu, texture ops 0x%08lx\n",
+                 static_cast<unsigned long>(caps.MaxTextureBlendStages),
+                 static_cast<unsigned long>(caps.MaxSimultaneousTextures),
+                 static_cast<unsigned long>(caps.MaxActiveLights),
+                 static_cast<unsigned long>(caps.TextureOpCaps));
+    device->Release();
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -95,83 +158,41 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "qv_diff_render: Direct3DCreate8 failed\n");
         return 1;
     }
-    D3DPRESENT_PARAMETERS parameters = {};
-    parameters.BackBufferWidth = differential::kWidth;
-    parameters.BackBufferHeight = differential::kHeight;
-    parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-    parameters.BackBufferCount = 1;
-    parameters.MultiSampleType = D3DMULTISAMPLE_NONE;
-    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    parameters.hDeviceWindow = window;
-    parameters.Windowed = TRUE;
-    parameters.EnableAutoDepthStencil = TRUE;
-    parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
-    parameters.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
-    IDirect3DDevice8* device = nullptr;
-    HRESULT hr = direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
-                                        D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device);
-    if (FAILED(hr)) {
-        std::fprintf(stderr, "qv_diff_render: CreateDevice failed (0x%08lx)\n",
-                     static_cast<unsigned long>(hr));
+    if (!ReportCaps(direct3D, window))
         return 1;
-    }
-    D3DCAPS8 caps = {};
-    device->GetDeviceCaps(&caps);
-    std::fprintf(stderr,
-                 "qv_diff_render: stages %lu, textures %lu, lights %lu, texture ops 0x%08lx\n",
-                 static_cast<unsigned long>(caps.MaxTextureBlendStages),
-                 static_cast<unsigned long>(caps.MaxSimultaneousTextures),
-                 static_cast<unsigned long>(caps.MaxActiveLights),
-                 static_cast<unsigned long>(caps.TextureOpCaps));
 
-    // Each scene is drawn twice in a row (the comparer holds the second drawings against each
-    // other and each side's first against its second); a scene with an adjudicated case in it
-    // is followed by its resolved form, drawn twice too.
-    std::vector<uint64_t> all;
+    // Each scene is drawn twice in a row on a device of its own, made for it (the comparer holds
+    // the second drawings against each other and each side's first against its second), so that
+    // nothing an earlier scene left in either implementation reaches it; a scene with an
+    // adjudicated case in it is followed by its resolved form, drawn twice on a new device too.
+    std::vector<std::vector<uint64_t>> groups;
     for (uint64_t seed : seeds) {
-        all.push_back(seed);
-        all.push_back(seed | differential::kRepeatBit);
-        if (differential::FindAdjudicatedCase(differential::GenerateScene(seed))) {
-            all.push_back(seed | differential::kResolvedBit);
-            all.push_back(seed | differential::kResolvedBit | differential::kRepeatBit);
-        }
+        groups.push_back({seed, seed | differential::kRepeatBit});
+        if (differential::FindAdjudicatedCase(differential::GenerateScene(seed)))
+            groups.push_back({seed | differential::kResolvedBit,
+                              seed | differential::kResolvedBit | differential::kRepeatBit});
     }
-    seeds.swap(all);
     std::FILE* out = std::fopen(output, "wb");
-    if (!out || !differential::WriteHeader(out, static_cast<uint32_t>(seeds.size()))) {
+    if (!out || !differential::WriteHeader(out, static_cast<uint32_t>(2 * groups.size()))) {
         std::fprintf(stderr, "qv_diff_render: cannot write %s\n", output);
         return 1;
     }
-    // Every state the scenes set is first moved off its value and back, so that a device that
-    // skips setting a state to the value it already records still applies it once.
-    for (int i = 0; i < differential::kSceneRenderStateCount; ++i) {
-        const D3DRENDERSTATETYPE state = differential::kSceneRenderStates[i];
-        DWORD value = 0;
-        device->GetRenderState(state, &value);
-        device->SetRenderState(state, value + 1);
-        device->SetRenderState(state, value);
-    }
-    for (DWORD stage = 0; stage < static_cast<DWORD>(differential::kStages); ++stage)
-        for (int i = 0; i < differential::kSceneStageStateCount; ++i) {
-            const D3DTEXTURESTAGESTATETYPE type = differential::kSceneStageStates[i];
-            DWORD value = 0;
-            device->GetTextureStageState(stage, type, &value);
-            device->SetTextureStageState(stage, type, value + 1);
-            device->SetTextureStageState(stage, type, value);
-        }
-
     differential::SceneResult result;
-    for (uint64_t seed : seeds) {
-        const differential::Scene scene = differential::GenerateScene(seed);
-        differential::DrawScene(device, scene, result);
-        if (!differential::WriteScene(out, seed, result)) {
-            std::fprintf(stderr, "qv_diff_render: cannot write %s\n", output);
+    for (const std::vector<uint64_t>& group : groups) {
+        IDirect3DDevice8* device = CreateDevice(direct3D, window);
+        if (!device)
             return 1;
+        for (uint64_t seed : group) {
+            differential::DrawScene(device, differential::GenerateScene(seed), result);
+            if (!differential::WriteScene(out, seed, result)) {
+                std::fprintf(stderr, "qv_diff_render: cannot write %s\n", output);
+                return 1;
+            }
         }
+        device->Release();
         PumpMessages();
     }
     std::fclose(out);
-    device->Release();
     direct3D->Release();
     DestroyWindow(window);
     return 0;
