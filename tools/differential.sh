@@ -2,18 +2,23 @@
 # The differential test of the Direct3D 8 device against Wine's d3d8.dll: builds the scene
 # program for Windows (mingw-w64), draws COUNT seeded scenes from FIRST (and the directed
 # scenes) on both, one process each, side by side, and compares what they drew.
-# Usage: tools/differential.sh [--build DIR] [--allow-unexplained N] [--dump DIR] FIRST COUNT
+# Usage: tools/differential.sh [--build DIR] [--allow-unexplained N] [--dump DIR]
+#                              [--fresh-devices] FIRST COUNT
+# Each scene starts from every state at its default, set again through a state block on one
+# device; --fresh-devices makes a new device for each scene instead (slower).
 # The Linux scene program and the comparer come from the build directory (default: build).
 # Exits 77 (skipped) when Wine or the mingw-w64 toolchain is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build
 compare_args=()
+render_args=()
 while [ $# -gt 2 ]; do
     case "$1" in
     --build) build=$2; shift 2 ;;
     --allow-unexplained) compare_args+=(--allow-unexplained "$2"); shift 2 ;;
     --dump) mkdir -p "$2"; compare_args+=(--dump "$2"); shift 2 ;;
+    --fresh-devices) render_args+=(--fresh-devices); shift ;;
     *) echo "differential: unknown option $1" >&2; exit 2 ;;
     esac
 done
@@ -42,9 +47,9 @@ export GALLIUM_DRIVER=softpipe
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 run() { tools/with-xserver.sh "$@"; }
-run "$build/tests/differential/qv_diff_render" "$first" "$count" "$out/ours.bin" 2>"$out/ours.err" &
+run "$build/tests/differential/qv_diff_render" "${render_args[@]}" "$first" "$count" "$out/ours.bin" 2>"$out/ours.err" &
 ours=$!
-run wine "$windows_build/qv_diff_render.exe" "$first" "$count" "$out/wine.bin" 2>"$out/wine.err" || {
+run wine "$windows_build/qv_diff_render.exe" "${render_args[@]}" "$first" "$count" "$out/wine.bin" 2>"$out/wine.err" || {
     echo "differential: the Windows scene program failed under Wine:" >&2
     tail -5 "$out/wine.err" >&2
     exit 1

@@ -2,8 +2,8 @@
 // gave. Written against the Direct3D 8 API alone; built for Linux over the platform layer and
 // for Windows with mingw-w64, where it takes d3d8.dll's Direct3DCreate8 at run time.
 //
-//   qv_diff_render FIRST_SEED COUNT OUTPUT_FILE
-//   qv_diff_render --variants OUTPUT_FILE SEED...
+//   qv_diff_render [--fresh-devices] FIRST_SEED COUNT OUTPUT_FILE
+//   qv_diff_render [--fresh-devices] --variants OUTPUT_FILE SEED...
 //
 // COUNT random scenes from FIRST_SEED on, then every directed scene; or each SEED's scene with
 // every variant of it (see VariantScene).
@@ -118,6 +118,12 @@ bool ReportCaps(IDirect3D8* direct3D, HWND window) {
 } // namespace
 
 int main(int argc, char** argv) {
+    bool freshDevices = false;
+    if (argc > 1 && std::strcmp(argv[1], "--fresh-devices") == 0) {
+        freshDevices = true;
+        --argc;
+        ++argv;
+    }
     std::vector<uint64_t> seeds;
     const char* output = nullptr;
     if (argc >= 4 && std::strcmp(argv[1], "--variants") == 0) {
@@ -135,8 +141,10 @@ int main(int argc, char** argv) {
             seeds.push_back(differential::kDirectedSeedBase + i);
         output = argv[3];
     } else {
-        std::fprintf(stderr, "usage: qv_diff_render FIRST_SEED COUNT OUTPUT_FILE\n"
-                             "       qv_diff_render --variants OUTPUT_FILE SEED...\n");
+        std::fprintf(stderr,
+                     "usage: qv_diff_render [--fresh-devices] FIRST_SEED COUNT OUTPUT_FILE\n"
+                     "       qv_diff_render [--fresh-devices] --variants OUTPUT_FILE "
+                     "SEED...\n");
         return 2;
     }
 
@@ -161,10 +169,11 @@ int main(int argc, char** argv) {
     if (!ReportCaps(direct3D, window))
         return 1;
 
-    // Each scene is drawn twice in a row on a device of its own, made for it (the comparer holds
-    // the second drawings against each other and each side's first against its second), so that
-    // nothing an earlier scene left in either implementation reaches it; a scene with an
-    // adjudicated case in it is followed by its resolved form, drawn twice on a new device too.
+    // Each scene is drawn twice in a row (the comparer holds the second drawings against each
+    // other and each side's first against its second), from every state at its default: the
+    // device's own defaults applied again through a state block, or with --fresh-devices a new
+    // device, so that nothing an earlier scene set reaches it. A scene with an adjudicated case
+    // in it is followed by its resolved form, drawn twice the same way.
     std::vector<std::vector<uint64_t>> groups;
     for (uint64_t seed : seeds) {
         groups.push_back({seed, seed | differential::kRepeatBit});
@@ -177,11 +186,24 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "qv_diff_render: cannot write %s\n", output);
         return 1;
     }
+    IDirect3DDevice8* device = nullptr;
+    DWORD defaults = 0;
     differential::SceneResult result;
     for (const std::vector<uint64_t>& group : groups) {
-        IDirect3DDevice8* device = CreateDevice(direct3D, window);
-        if (!device)
-            return 1;
+        if (device && freshDevices) {
+            device->DeleteStateBlock(defaults);
+            device->Release();
+            device = nullptr;
+        }
+        if (!device) {
+            device = CreateDevice(direct3D, window);
+            if (!device || FAILED(device->CreateStateBlock(D3DSBT_ALL, &defaults))) {
+                std::fprintf(stderr, "qv_diff_render: no device or no state block\n");
+                return 1;
+            }
+        } else {
+            device->ApplyStateBlock(defaults);
+        }
         for (uint64_t seed : group) {
             differential::DrawScene(device, differential::GenerateScene(seed), result);
             if (!differential::WriteScene(out, seed, result)) {
@@ -189,8 +211,11 @@ int main(int argc, char** argv) {
                 return 1;
             }
         }
-        device->Release();
         PumpMessages();
+    }
+    if (device) {
+        device->DeleteStateBlock(defaults);
+        device->Release();
     }
     std::fclose(out);
     direct3D->Release();
