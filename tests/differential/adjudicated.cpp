@@ -156,6 +156,107 @@ void DotDiffuseForAlpha(Scene& s) {
     }
 }
 
+bool SamplesTexture(const Scene& s, int stage) {
+    return s.hasTexture(stage) && StageReads(s, stage, D3DTA_TEXTURE);
+}
+
+// A stage whose transform passes one element to the rasterizer for its 2-D texture.
+bool PassesOneElement(const Scene& s, int stage) {
+    return SamplesTexture(s, stage) &&
+           s.stage[stage][D3DTSS_TEXTURETRANSFORMFLAGS] == D3DTTFF_COUNT1;
+}
+
+bool PassesOneElement(const Scene& s) {
+    for (int stage = 0; stage < s.activeStages(); ++stage)
+        if (PassesOneElement(s, stage))
+            return true;
+    return false;
+}
+
+// Two elements, the second made 0 by the transform: the 1-D coordinate read at v = 0.
+void PassTwoElementsSecondZero(Scene& s) {
+    for (int stage = 0; stage < s.activeStages(); ++stage) {
+        if (!PassesOneElement(s, stage))
+            continue;
+        s.stage[stage][D3DTSS_TEXTURETRANSFORMFLAGS] = D3DTTFF_COUNT2;
+        for (int row = 0; row < 4; ++row)
+            s.textureTransform[stage].m[row][1] = 0.0f;
+    }
+}
+
+// A stage that projects by an element before the fourth (COUNT2 or COUNT3 with PROJECTED).
+bool ProjectsByEarlierElement(const Scene& s, int stage) {
+    const DWORD flags = s.stage[stage][D3DTSS_TEXTURETRANSFORMFLAGS];
+    return SamplesTexture(s, stage) && (flags & D3DTTFF_PROJECTED) &&
+           ((flags & 0xFF) == D3DTTFF_COUNT2 || (flags & 0xFF) == D3DTTFF_COUNT3);
+}
+
+bool ProjectsByEarlierElement(const Scene& s) {
+    for (int stage = 0; stage < s.activeStages(); ++stage)
+        if (ProjectsByEarlierElement(s, stage))
+            return true;
+    return false;
+}
+
+// No state divides by an element before the fourth otherwise: the projection is taken out, and
+// the rest of the scene must then agree.
+void TakeOutEarlierProjection(Scene& s) {
+    for (int stage = 0; stage < s.activeStages(); ++stage)
+        if (ProjectsByEarlierElement(s, stage))
+            s.stage[stage][D3DTSS_TEXTURETRANSFORMFLAGS] &= ~static_cast<DWORD>(D3DTTFF_PROJECTED);
+}
+
+// The number of elements of the vertex's coordinate set a stage reads, or 0 where the stage
+// generates its coordinates.
+int CoordinateElements(const Scene& s, int stage) {
+    const DWORD index = s.stage[stage][D3DTSS_TEXCOORDINDEX];
+    if ((index & 0xFFFF0000u) != 0)
+        return 0;
+    const int set = static_cast<int>(index & 0xFFFF);
+    if (set >= s.texCoordSets())
+        return 0;
+    switch ((s.fvf >> (16 + set * 2)) & 3) {
+    case D3DFVF_TEXTUREFORMAT1:
+        return 1;
+    case D3DFVF_TEXTUREFORMAT3:
+        return 3;
+    case D3DFVF_TEXTUREFORMAT4:
+        return 4;
+    default:
+        return 2;
+    }
+}
+
+// A stage that projects coordinates transformed from a vertex set of fewer than four elements:
+// the rows of the matrix past the set's elements meet the padding.
+bool ProjectsPaddedSet(const Scene& s, int stage) {
+    const DWORD flags = s.stage[stage][D3DTSS_TEXTURETRANSFORMFLAGS];
+    const int elements = CoordinateElements(s, stage);
+    return SamplesTexture(s, stage) && (flags & D3DTTFF_PROJECTED) && (flags & 0xFF) > 1 &&
+           elements > 0 && elements < 4;
+}
+
+bool ProjectsPaddedSet(const Scene& s) {
+    for (int stage = 0; stage < s.activeStages(); ++stage)
+        if (ProjectsPaddedSet(s, stage))
+            return true;
+    return false;
+}
+
+// Every row past the set's elements made equal to the first of them: a padding with one 1 in
+// any of the missing elements and 0 in the others then gives the same coordinates.
+void EqualPaddingRows(Scene& s) {
+    for (int stage = 0; stage < s.activeStages(); ++stage) {
+        if (!ProjectsPaddedSet(s, stage))
+            continue;
+        D3DMATRIX& m = s.textureTransform[stage];
+        const int first = CoordinateElements(s, stage);
+        for (int row = first + 1; row < 4; ++row)
+            for (int column = 0; column < 4; ++column)
+                m.m[row][column] = m.m[first][column];
+    }
+}
+
 } // namespace
 
 const AdjudicatedCase kAdjudicatedCases[] = {
@@ -188,6 +289,41 @@ const AdjudicatedCase kAdjudicatedCases[] = {
      "the previous blending stage (the diffuse colour at stage 0); the colour and alpha of a "
      "stage both read the stage's inputs",
      "ours", DotDiffuseForAlpha},
+    {"a stage's texture transform passes one element (COUNT1) for its 2-D texture",
+     PassesOneElement,
+     "the texture is read at (u, 0): the one element passed, the missing one 0 as a vertex "
+     "element is expanded",
+     "the texture is read at (u, v) with v the transform's second output, though it was not to "
+     "be passed",
+     "Direct3D 8 D3DTEXTURETRANSFORMFLAGS, D3DTTFF_COUNT1: the rasterizer expects 1-D texture "
+     "coordinates; the system passes one element of the output to the rasterizer. What a 2-D "
+     "texture reads for the element not passed is not documented: either may be drawn. Passing "
+     "two elements, the second made 0 by the matrix, both agree",
+     "either (not documented)", PassTwoElementsSecondZero},
+    {"a stage projects (PROJECTED) by its second or third output (COUNT2, COUNT3)",
+     ProjectsByEarlierElement,
+     "the first elements divided by the last one passed: u / v for COUNT2, (u / w, v / w) for "
+     "COUNT3",
+     "the coordinates come out divided by another element than the last one passed, or not "
+     "divided at all (the texture repeats at another rate; with a set of four elements its "
+     "fragment program samples the transformed .xy as they are)",
+     "Direct3D 8 D3DTEXTURETRANSFORMFLAGS, D3DTTFF_PROJECTED: the texture coordinates are all "
+     "divided by the last element before being passed to the rasterizer; with D3DTTFF_COUNT3, "
+     "the first and second coordinates are divided by the third",
+     "ours", TakeOutEarlierProjection},
+    {"a stage projects (PROJECTED) coordinates transformed from a vertex set of fewer than four "
+     "elements",
+     ProjectsPaddedSet,
+     "the set enters the 4x4 matrix as (u, 1, 0, 0), (u, v, 1, 0) or (u, v, w, 1): a 1 after "
+     "the elements given, as without projection, where both agree",
+     "the projected set enters as if padded (u, v, 0, 1): the divisor takes the matrix's fourth "
+     "row where ours takes its third",
+     "Direct3D 8 texture coordinate transformations: a 4x4 matrix is applied to the texture "
+     "coordinates; D3DTTFF_PROJECTED divides by the last element passed. How a set of fewer "
+     "than four elements is completed before the 4x4 matrix is not documented for the fixed "
+     "function: either may be drawn. With every row past the set's elements made equal, any "
+     "completion by a single 1 gives the same coordinates, and both agree",
+     "either (not documented)", EqualPaddingRows},
 };
 
 const AdjudicatedCase kWineLostDrawCase = {
