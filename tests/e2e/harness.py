@@ -57,9 +57,15 @@ Program (`q`), the program in its temporary working directory:
     q.remove_config()            removes system/config.cfg
     q.remove_log_dir()           removes log/ (so OpenLog fails)
     q.remove(relative_path)      removes a file or directory under the working directory
-    q.start(display=True, env=None, memory_limit=None)   starts ./quorvane there, stdout
-                                 and stderr to files; display=False runs it with no DISPLAY at
-                                 all; memory_limit limits its data memory (bytes, RLIMIT_DATA)
+    q.start(display=True, env=None, memory_limit=None, count_frames=False)   starts
+                                 ./quorvane there, stdout and stderr to files; display=False
+                                 runs it with no DISPLAY at all; memory_limit limits its data
+                                 memory (bytes, RLIMIT_DATA); count_frames=True preloads the
+                                 frame counter (tests/e2e/preload/frames.c, Linux build only)
+    q.frames()                   (frames presented, waits) so far, from the frame counter: a
+                                 present swaps, or, while the window is minimised or hidden,
+                                 waits about a display frame instead (the waits count every
+                                 SDL_Delay, those of the window's showing at start-up too)
     q.running()                  True while the process has not ended
     q.wait_window(timeout=20)    X id of the program's window titled "Quorvane" once mapped;
                                  Failure (with the program's stderr) on time-out
@@ -91,8 +97,9 @@ Program (`q`), the program in its temporary working directory:
     q.screenshot(name)           PNG of the program's client area, as the screen shows it, into
                                  the artifacts; returns its path
     q.pixels(name)               the same screenshot, read back as harness.Pixels
-    q.grab()                     Pixels of the client area as the screen shows it now, read
-                                 straight from the X server in a few milliseconds (no file)
+    q.grab(geometry=None)        Pixels of the client area as the screen shows it now, read
+                                 straight from the X server in a few milliseconds (no file);
+                                 geometry: the client_geometry() to read, saving the look-up
     q.start_on_title(width=640, height=480, showfps=0)   config, start, wait_window,
                                  wait_engine and focus: the title screen, ready for keys
     q.wait_engine(timeout=30)    waits for harness.INIT_DONE in the log, the end of the start-up;
@@ -160,6 +167,7 @@ import pathlib
 import re
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -473,6 +481,7 @@ class Program:
         if not self.windows and not (run_dir / "quorvane").exists():
             raise Failure("no program at %s (build first, or set QUORVANE_RUN_DIR)" % run_dir)
         self._found_boxes = []
+        self._counter_path = None
         self._temp = tempfile.mkdtemp(prefix="quorvane-e2e-")
         self.workdir = pathlib.Path(self._temp) / "run"
         # log/ stays out: it starts empty, as the build stages it, whatever an earlier run of
@@ -530,13 +539,15 @@ class Program:
             path.unlink()
 
     # -- the process -------------------------------------------------------------------------
-    def start(self, display=True, env=None, memory_limit=None):
+    def start(self, display=True, env=None, memory_limit=None, count_frames=False):
         if self._process is not None:
             raise Failure("the program was already started")
         process_env = self._server.env(env) if display else dict(os.environ, **(env or {}))
         if not display:
             process_env.pop("DISPLAY", None)
             process_env.pop("WAYLAND_DISPLAY", None)
+        if count_frames and not self.windows:
+            self._add_frame_counter(process_env)
         command = ["./quorvane"]
         if self.windows:
             command = ["wine", "quorvane.exe"]
@@ -550,6 +561,26 @@ class Program:
 
     def running(self):
         return self._process is not None and self._process.poll() is None
+
+    def _add_frame_counter(self, process_env):
+        preload = pathlib.Path(os.environ.get("QUORVANE_FRAMES_PRELOAD", str(
+            SOURCE_DIR / "build" / "tests" / "libqv_frames_preload.so")))
+        if not preload.exists():
+            raise Failure("the frame counter %s is not built (cmake --build build)" % preload)
+        self._counter_path = pathlib.Path(self._temp) / "frames"
+        self._counter_path.write_bytes(bytes(16))
+        process_env["QUORVANE_FRAME_COUNTER"] = str(self._counter_path)
+        process_env["LD_PRELOAD"] = ":".join(
+            filter(None, [str(preload), process_env.get("LD_PRELOAD", "")]))
+        # A sanitizer runtime wants to be first among the libraries; the preload comes first.
+        process_env["ASAN_OPTIONS"] = ":".join(
+            filter(None, [process_env.get("ASAN_OPTIONS", ""), "verify_asan_link_order=0"]))
+
+    def frames(self):
+        if self._counter_path is None:
+            raise Failure("the program was not started with count_frames=True")
+        presented, unseen = struct.unpack("<QQ", self._counter_path.read_bytes()[:16])
+        return presented, unseen
 
     def wait_exit(self, timeout=20):
         if self._process is None:
@@ -766,9 +797,9 @@ class Program:
         except PixelError as error:
             raise Failure(str(error))
 
-    def grab(self):
+    def grab(self, geometry=None):
         try:
-            return self._server.grabber().grab(*self.client_geometry())
+            return self._server.grabber().grab(*(geometry or self.client_geometry()))
         except PixelError as error:
             raise Failure(str(error))
 

@@ -3,7 +3,9 @@
 main scene with its sky, level, light and billboards, the free-look camera, the frame-rate
 read-out, and the way back out; and start-up failing on a missing image.
 
-Screenshots are of the program's client area; pixels are read from them directly.
+Pixels are read straight from the X server (harness grab); screenshots of the client area are
+kept at each stage for a person to look at. What an input did is read once the program has
+drawn it (harness press_until, wait_frame), not after a fixed pause.
 """
 import math
 import struct
@@ -72,6 +74,51 @@ def read_png(path, max_rows=None):
         rows.append([tuple(line[x * channels:x * channels + 3]) for x in range(width)])
         previous = line
     return Image(width, len(rows), rows)
+
+
+def image_of(pixels):
+    """An Image of harness Pixels."""
+    values = iter(pixels.data)
+    flat = list(zip(values, values, values))
+    return Image(pixels.width, pixels.height,
+                 [flat[y * pixels.width:(y + 1) * pixels.width] for y in range(pixels.height)])
+
+
+def shot(q, name=None):
+    """The client area as the screen shows it now; with a name, also a screenshot kept."""
+    if name:
+        q.screenshot(name)
+    return image_of(q.grab())
+
+
+def title_shown(image, escape, back_buffer=(800, 600)):
+    """The title screen's lower overlay is on the screen."""
+    pixels = opaque_overlay_pixels(image, escape, 0, 128, back_buffer)
+    return sum(close(image.at(x, y), p, 16) for (x, y), p in pixels.items()) > 0.9 * len(pixels)
+
+
+def wait_title(h, q, escape, back_buffer=(800, 600)):
+    """Waits for the title screen's first frames: loading takes longer on a busy machine."""
+    h.wait_until(lambda: title_shown(shot(q), escape, back_buffer), 60, "the title screen")
+
+
+def enter_scene(h, q, escape, back_buffer=(800, 600)):
+    """Waits for the title screen, then presses Enter until its overlays are gone."""
+    wait_title(h, q, escape, back_buffer)
+    q.press_until("Return", 0.25,
+                  lambda f: f is not None and not title_shown(image_of(f), escape, back_buffer),
+                  "the main scene")
+
+
+def settled(h, q):
+    """The view once two frames in a row show its lower half alike: a push has died away."""
+    def still():
+        before = q.wait_frame()
+        after = q.wait_frame()
+        lower = before.crop(0, before.height // 2, before.width, before.height // 2)
+        return after.crop(0, after.height // 2, after.width, after.height // 2).changed_share(
+            lower) < 0.001 and after
+    return h.wait_until(still, 60, "the view to settle")
 
 
 def read_bmp(path):
@@ -222,24 +269,17 @@ def test_scenes_from_title_to_quit(h):
         q.start()
         q.wait_window()
         q.focus()
-        # Loading takes longer on a busy machine: wait for the title screen's first frames.
         escape = read_bmp(q.workdir / "data" / "textures" / "escape.bmp")
-
-        def title_shown():
-            try:
-                shot = read_png(q.screenshot("title-wait"))
-            except harness.Failure:  # an all-black or blank grab is stored as grey or bilevel
-                return False
-            pixels = opaque_overlay_pixels(shot, escape, 0, 128, (800, 600))
-            return sum(close(shot.at(x, y), p, 16) for (x, y), p in pixels.items()) > \
-                0.9 * len(pixels)
-        h.wait_until(title_shown, 60, "the title screen")
+        wait_title(h, q, escape)
         time.sleep(1.5)
 
         # Title screen: the model turns, the overlays stand still, the read-out ticks.
-        first = read_png(q.screenshot("title-1"))
+        q.screenshot("title-1")
+        grabbed = q.grab()
+        first = image_of(grabbed)
         time.sleep(1.0)
-        second = read_png(q.screenshot("title-2"))
+        second = image_of(q.wait_frame(since=grabbed))
+        q.screenshot("title-2")
         entry = read_bmp(q.workdir / "data" / "textures" / "view the entry.bmp")
         overlay = {}
         for shot in (first, second):
@@ -269,9 +309,10 @@ def test_scenes_from_title_to_quit(h):
         h.check(readout_ink(second) > 20, "the read-out is drawn in the top-left corner")
         crops, started = [], time.monotonic()
         while time.monotonic() - started < 3.6:
-            crops.append((time.monotonic() - started,
-                          read_png(q.screenshot("readout"), READOUT[3]).crop(READOUT)))
-            time.sleep(0.15)
+            corner = q.grab().crop(READOUT[0], READOUT[1], READOUT[2] - READOUT[0],
+                                   READOUT[3] - READOUT[1])
+            crops.append((time.monotonic() - started, corner.data))
+            time.sleep(0.05)
         changes = [t for (t, c), (_, p) in zip(crops[1:], crops) if c != p]
         h.check(1 <= len(changes) <= 5, "the read-out changed %d times in 3.6 s" % len(changes))
         gaps = [b - a for a, b in zip(changes, changes[1:])]
@@ -280,15 +321,10 @@ def test_scenes_from_title_to_quit(h):
         # The main scene.
         # A slow frame can miss a short press (see the Escape taps below): press again until
         # the title's overlays are gone.
-        for _ in range(10):
-            q.hold("Return", 0.25)
-            time.sleep(0.5)
-            shot = read_png(q.screenshot("scene-entered"))
-            pixels = opaque_overlay_pixels(shot, escape, 0, 128, (800, 600))
-            if sum(close(shot.at(x, y), p, 16) for (x, y), p in pixels.items()) < 0.5 * len(pixels):
-                break
+        enter_scene(h, q, escape)
         time.sleep(1.0)
-        scene = read_png(q.screenshot("scene-start"))
+        scene = image_of(settled(h, q))
+        q.screenshot("scene-start")
         top = [scene.at(x, y) for y in range(40, scene.height // 3, 7)
                for x in range(0, scene.width, 7)]
         bottom = [scene.at(x, y) for y in range(scene.height * 2 // 3, scene.height, 7)
@@ -305,25 +341,43 @@ def test_scenes_from_title_to_quit(h):
                    scene.at(x, y)[2] < scene.at(x, y)[1] * 0.75)
         h.check(fire > 150, "the great brazier's fire is in the entry view (%d pixels)" % fire)
 
-        # Back off to see the light and the billboards at the origin from the front.
-        q.hold("s", 1.5)
-        time.sleep(1.0)
-        back = read_png(q.screenshot("scene-backed-off"))
+        # Back off to see the light and the billboards at the origin from the front. The
+        # camera's travel per second depends on the frame rate (its push dies away frame by
+        # frame), so S is held in steps until the glow is in view, as a person would.
+        def glow(image):
+            return sum(1 for y in range(0, image.height, 2) for x in range(0, image.width, 2)
+                       if image.at(x, y)[0] > 150 and
+                       50 < image.at(x, y)[1] < image.at(x, y)[0] * 0.85 and
+                       image.at(x, y)[2] < image.at(x, y)[1] * 0.8)
+        # The great brazier's fire is orange too: the glow at the origin makes it far more.
+        wanted = max(50, 3 * glow(scene))
+        for step in range(12):
+            q.hold("s", 0.3)
+            back = image_of(settled(h, q))
+            orange = glow(back)
+            if orange > wanted:
+                break
+        print("  the glow in view after %d steps back" % (step + 1), flush=True)
+        q.screenshot("scene-backed-off")
         h.check(changed_fraction(scene, back) > 0.05, "holding S moved the view")
-        orange = sum(1 for y in range(0, back.height, 2) for x in range(0, back.width, 2)
-                     if back.at(x, y)[0] > 150 and 50 < back.at(x, y)[1] < back.at(x, y)[0] * 0.85
-                     and back.at(x, y)[2] < back.at(x, y)[1] * 0.8)
-        h.check(orange > 50, "the orange glow near the origin is in view (%d samples)" % orange)
+        h.check(orange > wanted, "the orange glow near the origin is in view (%d samples, "
+                "%d wanted)" % (orange, wanted))
 
         q.hold("w", 1.0)
-        time.sleep(1.0)
-        forward = read_png(q.screenshot("scene-forward"))
+        forward = image_of(settled(h, q))
+        q.screenshot("scene-forward")
         h.check(changed_fraction(back, forward) > 0.05, "holding W moved the view")
         for _ in range(10):
             q.mouse_move_relative(30, 0)
             time.sleep(0.03)
-        time.sleep(1.0)
-        turned = read_png(q.screenshot("scene-turned"))
+        # The next input tick reads the motion; then the turn dies away.
+        try:
+            h.wait_until(lambda: changed_fraction(forward, image_of(q.wait_frame())) > 0.05, 30,
+                         "the mouse to turn the view")
+        except harness.Failure:
+            pass  # the check below says so
+        turned = image_of(settled(h, q))
+        q.screenshot("scene-turned")
         h.check(changed_fraction(forward, turned) > 0.05, "moving the mouse turned the view")
         h.check(readout_ink(turned) > 20, "the read-out is drawn over the main scene")
 
@@ -331,17 +385,10 @@ def test_scenes_from_title_to_quit(h):
         # Keys act on every 30 Hz tick they are down for, so a press shorter than a tick is
         # seen once or not at all: tap until the title screen is back. The tap is one xdotool
         # run; a keydown and a keyup of their own can be spread over two ticks under load.
-        title = None
-        for _ in range(20):
-            q.tap("Escape", 0.01)
-            time.sleep(0.3)
-            if not q.running():
-                break
-            shot = read_png(q.screenshot("title-again"))
-            pixels = opaque_overlay_pixels(shot, escape, 0, 128, (800, 600))
-            if sum(close(shot.at(x, y), p, 16) for (x, y), p in pixels.items()) > 0.9 * len(pixels):
-                title = shot
-                break
+        _, title = q.press_until("Escape", 0.01,
+                                 lambda f: f is None or title_shown(image_of(f), escape),
+                                 "the title screen", tries=20)
+        q.screenshot("title-again")
         h.check(title is not None and q.running(), "Escape returned to the title screen")
         q.hold("Escape", 0.25)
         h.check_equal(q.wait_exit(), 0, "exit code")
@@ -394,18 +441,9 @@ def test_title_reads_whole_at_640x480_through_a_whole_turn(h):
         q.focus()
         entry = read_bmp(q.workdir / "data" / "textures" / "view the entry.bmp")
         escape = read_bmp(q.workdir / "data" / "textures" / "escape.bmp")
+        wait_title(h, q, escape, back_buffer)
 
-        def title_shown():
-            try:
-                shot = read_png(q.screenshot("title-wait"))
-            except harness.Failure:
-                return False
-            pixels = opaque_overlay_pixels(shot, escape, 0, 128, back_buffer)
-            return sum(close(shot.at(x, y), p, 16) for (x, y), p in pixels.items()) > \
-                0.9 * len(pixels)
-        h.wait_until(title_shown, 60, "the title screen")
-
-        first = read_png(q.screenshot("title-640-first"))
+        first = shot(q, "title-640-first")
         size = (first.width, first.height)
         check_overlay(h, first, entry, 0, 0, "view the entry.bmp", back_buffer)
         check_overlay(h, first, escape, 0, 128, "escape.bmp", back_buffer)
@@ -426,13 +464,14 @@ def test_title_reads_whole_at_640x480_through_a_whole_turn(h):
         # in its region; the rows of the lettering stay as the overlays alone make them.
         ink_rows = range(0, min(lettering[3] + 2, size[1]))
         ink_width = min(lettering[2] + 2, size[0])
-        reference = read_rgb(q.screenshot("title-640-0"))[2]
+        reference = q.grab().data
         seen = [size[0], size[1], 0, 0]
         # A turn takes 6.3 s; on a busy machine the shots come slower, so take at least ten.
         started, count = time.monotonic(), 0
         while (time.monotonic() - started < 6.6 or count < 10) and \
                 time.monotonic() - started < 60:
-            width, height, pixels = read_rgb(q.screenshot("title-640-%d" % count))
+            frame = q.grab()
+            width, height, pixels = frame.width, frame.height, frame.data
             count += 1
             if (width, height) != size:
                 h.fail("the client area changed size to %dx%d" % (width, height))
@@ -462,25 +501,6 @@ def test_title_reads_whole_at_640x480_through_a_whole_turn(h):
                 "the model swept %r of its region %r" % (seen, model))
         q.hold("Escape", 0.25)
         h.check_equal(q.wait_exit(), 0, "exit code")
-
-
-def enter_scene(h, q, escape, back_buffer=(800, 600)):
-    """Waits for the title screen, then presses Enter until its overlays are gone."""
-    def title_shown():
-        try:
-            shot = read_png(q.screenshot("title-wait"))
-        except harness.Failure:
-            return False
-        pixels = opaque_overlay_pixels(shot, escape, 0, 128, back_buffer)
-        return sum(close(shot.at(x, y), p, 16) for (x, y), p in pixels.items()) > \
-            0.9 * len(pixels)
-    h.wait_until(title_shown, 60, "the title screen")
-    for _ in range(10):
-        q.hold("Return", 0.25)
-        time.sleep(0.5)
-        if not title_shown():
-            return
-    h.fail("Enter did not leave the title screen")
 
 
 def test_outside_the_walls_the_land_reaches_the_horizon(h):
