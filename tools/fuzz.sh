@@ -5,7 +5,9 @@
 #   TARGET: config | model | texture | bmp | png | jpeg | tga (--list shows what is built)
 #   SECONDS: how long to fuzz (default 300)
 # Environment: QUORVANE_FUZZ_BUILD, the build directory (default build-fuzz);
-#   QUORVANE_FUZZ_NO_BUILD=1 to use the binaries as they are.
+#   QUORVANE_FUZZ_NO_BUILD=1 to use the binaries as they are;
+#   QUORVANE_FUZZ_SETTLE_SECONDS=N to stop early, as a success, once no input has reached new
+#   coverage for N seconds after the corpus was loaded (default 0: never).
 # A crash, leak, timeout or out-of-memory leaves its input in <build>/fuzz-artifacts/TARGET/
 # and makes the script fail; copy it to fuzz/regressions/TARGET/ once the bug is understood.
 set -euo pipefail
@@ -93,9 +95,45 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:abort_on_error=1
 log="$build/fuzz-artifacts/$target.log"
 echo "fuzz.sh: $target for ${seconds}s, $(ls "$seed_dir" | wc -l) seeds, corpus $corpus"
 status=0
+settle=${QUORVANE_FUZZ_SETTLE_SECONDS:-0}
+settled="$seed_dir.settled"
+# Interrupts the fuzzer once no input has reached new coverage (libFuzzer's NEW lines, after
+# the corpus is loaded: INITED) for $settle seconds.
+watch_settling() { # fuzzer-pid
+    local found=0 quiet=0 count
+    while kill -0 "$1" 2>/dev/null; do
+        sleep 1
+        grep -q INITED "$log" || continue
+        count=$(sed -n '/INITED/,$p' "$log" | grep -cE '^#[0-9]+[[:space:]]+NEW' || true)
+        if [ "$count" -ne "$found" ]; then
+            found=$count
+            quiet=0
+        elif (( ++quiet >= settle )); then
+            touch "$settled"
+            kill -INT "$1" 2>/dev/null
+            return
+        fi
+    done
+}
+started=$(date +%s)
 "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
     -max_len=65536 -print_final_stats=1 -artifact_prefix="$artifacts/" "${dict_args[@]}" \
-    "$@" "$corpus" "$seed_dir" >"$log" 2>&1 || status=$?
+    "$@" "$corpus" "$seed_dir" >"$log" 2>&1 &
+fuzzer=$!
+watcher=""
+if [ "$settle" -gt 0 ]; then
+    watch_settling "$fuzzer" &
+    watcher=$!
+fi
+wait "$fuzzer" || status=$?
+[ -z "$watcher" ] || wait "$watcher" || true
+# libFuzzer ends an interrupted run with 72.
+if [ -e "$settled" ] && [ "$status" -eq 72 ] && grep -q 'run interrupted' "$log"; then
+    status=0
+    echo "fuzz.sh: $target settled after $(( $(date +%s) - started ))s," \
+        "no new coverage for ${settle}s"
+fi
+rm -f "$settled"
 grep -E '^stat::(number_of_executed_units|average_exec_per_sec|new_units_added|peak_rss_mb)' \
     "$log" | sed "s/^/fuzz.sh: $target /" || true
 echo "fuzz.sh: $target corpus now $(ls "$corpus" | wc -l) inputs"
