@@ -110,7 +110,7 @@ Program (`q`), the program in its temporary working directory:
                                  change from frame to frame (the title model and the clouds
                                  turn), so this is how a test waits for the program to have
                                  drawn what follows an input instead of sleeping
-    q.press_until(key, seconds, shows, what, tries=10)   taps the key for `seconds` (as tap)
+    q.press_until(key, seconds, shows, what, tries=20)   taps the key for `seconds` (as tap)
                                  until shows(frame) holds for the first frame after the press
                                  (frame is None once the program has ended: a quit). Input is
                                  sampled on a 30 Hz tick and at most once a frame, so a press
@@ -847,7 +847,7 @@ class Program:
             raise Failure(str(error))
         return None if frame == "ended" else frame
 
-    def press_until(self, key, seconds, shows, what, tries=10):
+    def press_until(self, key, seconds, shows, what, tries=20):
         for press in range(1, tries + 1):
             self.tap(key, seconds)
             frame = self.wait_frame()

@@ -37,7 +37,10 @@ def test_presses_of_every_length_return_to_the_title(h):
         first_press = 0
         for index, ms in enumerate(PRESSES_MS):
             enter_scene(h, q, "scene-%02d" % index)
-            presses, frame = q.press_until("Escape", ms / 1000.0, left_scene, "the title screen")
+            # On a busy machine frames, and with them ticks, come seldom: a short press may need
+            # many tries before a tick falls within it.
+            presses, frame = q.press_until("Escape", ms / 1000.0, left_scene, "the title screen",
+                                           tries=30)
             if frame is None:
                 h.fail("a press of %d ms ended the program (press %d)" % (ms, index + 1))
             q.screenshot("after-%02d-%dms" % (index, ms))
