@@ -307,14 +307,22 @@ def test_scenes_from_title_to_quit(h):
 
         # The read-out: present, and refreshed about once a second.
         h.check(readout_ink(second) > 20, "the read-out is drawn in the top-left corner")
+        # A refresh that shows the same rate as before changes nothing on the screen, which
+        # slow frames on a busy machine make likelier: the watch goes on (up to 12 s) until two
+        # changes are seen.
         crops, started = [], time.monotonic()
-        while time.monotonic() - started < 3.6:
+        changes = []
+        while time.monotonic() - started < 3.6 or (len(changes) < 2 and
+                                                   time.monotonic() - started < 12):
             corner = q.grab().crop(READOUT[0], READOUT[1], READOUT[2] - READOUT[0],
                                    READOUT[3] - READOUT[1])
             crops.append((time.monotonic() - started, corner.data))
+            if len(crops) > 1 and crops[-1][1] != crops[-2][1]:
+                changes.append(crops[-1][0])
             time.sleep(0.05)
-        changes = [t for (t, c), (_, p) in zip(crops[1:], crops) if c != p]
-        h.check(1 <= len(changes) <= 5, "the read-out changed %d times in 3.6 s" % len(changes))
+        span = time.monotonic() - started
+        h.check(1 <= len(changes) <= 5 * span / 3.6,
+                "the read-out changed %d times in %.1f s" % (len(changes), span))
         gaps = [b - a for a, b in zip(changes, changes[1:])]
         h.check(all(g > 0.6 for g in gaps), "changes about a second apart: %r" % gaps)
 
