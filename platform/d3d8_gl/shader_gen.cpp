@@ -2,6 +2,7 @@
 
 #include "d3d8_gl/ffp_uniforms.h"
 #include "d3d8_gl/gl_profile.h"
+#include "d3d8_gl/varyings.h"
 
 #include <d3d8types.h>
 
@@ -74,7 +75,9 @@ const char* SourceExpression(uint8_t source, const char* material) {
     }
 }
 
-// One light's contribution, accumulated into amb, dif and spe.
+// One light's contribution, accumulated into amb, dif and spe. Straight-line code: every
+// condition is a selection, so that a vertex program over many vertices at once runs no masked
+// branches; what a light adds where a condition fails is exactly nothing, as with a branch.
 std::string LightCode(const FfpKey& key, int slot) {
     const std::string light = "uLights[" + Str(slot) + "]";
     std::string code = "    {\n";
@@ -84,32 +87,31 @@ std::string LightCode(const FfpKey& key, int slot) {
     } else {
         code += "        vec3 toLight = " + light + ".position.xyz - eye;\n";
         code += "        float d = length(toLight);\n";
-        code += "        float att = 0.0;\n        vec3 L = vec3(0.0, 0.0, 1.0);\n";
-        code += "        if (d <= " + light + ".position.w) {\n";
-        code += "            L = d > 0.0 ? toLight / d : L;\n";
-        code += "            vec3 k = " + light + ".attenuation.xyz;\n";
-        code += "            float denom = k.x + k.y * d + k.z * d * d;\n";
-        code += "            att = denom > 0.0 ? 1.0 / denom : 1.0;\n";
+        code += "        bool inRange = d <= " + light + ".position.w;\n";
+        code += "        vec3 L = inRange && d > 0.0 ? toLight / d : vec3(0.0, 0.0, 1.0);\n";
+        code += "        vec3 k = " + light + ".attenuation.xyz;\n";
+        code += "        float denom = k.x + k.y * d + k.z * d * d;\n";
+        code += "        float att = denom > 0.0 ? 1.0 / denom : 1.0;\n";
         if (type == D3DLIGHT_SPOT) {
-            code += "            float rho = dot(-L, " + light + ".direction.xyz);\n";
-            code += "            vec3 s = " + light + ".spot.xyz;\n";
-            code += "            if (rho <= s.y) att = 0.0;\n";
-            code += "            else if (rho <= s.x) att *= pow(clamp((rho - s.y) / "
-                    "max(s.x - s.y, 1e-6), 0.0, 1.0), s.z);\n";
+            code += "        float rho = dot(-L, " + light + ".direction.xyz);\n";
+            code += "        vec3 s = " + light + ".spot.xyz;\n";
+            code += "        float cone = pow(clamp((rho - s.y) / max(s.x - s.y, 1e-6), 0.0, 1.0), "
+                    "s.z);\n";
+            code += "        att = rho <= s.y ? 0.0 : rho <= s.x ? att * cone : att;\n";
         }
-        code += "        }\n";
+        code += "        att = inRange ? att : 0.0;\n";
     }
     code += "        amb += " + light + ".ambient.rgb * att;\n";
     code += "        float NdotL = dot(N, L);\n";
-    code += "        if (NdotL > 0.0 && att > 0.0) {\n";
-    code += "            dif += " + light + ".diffuse.rgb * (NdotL * att);\n";
+    code += "        bool lit = NdotL > 0.0 && att > 0.0;\n";
+    code += "        dif = lit ? dif + " + light + ".diffuse.rgb * (NdotL * att) : dif;\n";
     if (key.specular) {
-        code += "            vec3 H = normalize(V + L);\n";
-        code += "            float NdotH = dot(N, H);\n";
-        code += "            if (NdotH > 0.0) spe += " + light +
-                ".specular.rgb * (att * (power == 0.0 ? 1.0 : pow(NdotH, power)));\n";
+        code += "        vec3 H = normalize(V + L);\n";
+        code += "        float NdotH = dot(N, H);\n";
+        code += "        spe = lit && NdotH > 0.0 ? spe + " + light +
+                ".specular.rgb * (att * (power == 0.0 ? 1.0 : pow(NdotH, power))) : spe;\n";
     }
-    code += "        }\n    }\n";
+    code += "    }\n";
     return code;
 }
 
@@ -138,7 +140,7 @@ std::string GenerateVertexShader(const FfpKey& key) {
     const bool hasNormal = (fvf & D3DFVF_NORMAL) != 0;
     const bool hasDiffuse = (fvf & D3DFVF_DIFFUSE) != 0;
     const bool hasSpecular = (fvf & D3DFVF_SPECULAR) != 0;
-    const char* interpolation = key.flat ? "flat " : "";
+    const VaryingCode varyings = PlanVaryings(key);
 
     std::string s = ActiveGlProfile().glsl;
     s += kFfpUniformBlockGlsl;
@@ -152,12 +154,9 @@ std::string GenerateVertexShader(const FfpKey& key) {
     for (int set = 0; set < texCount; ++set)
         s += "layout(location = " + Str(kAttribTexCoord0 + set) + ") in vec4 aTexCoord" + Str(set) +
              ";\n";
-    s += std::string(interpolation) + "out vec4 vDiffuse;\n";
-    s += std::string(interpolation) + "out vec4 vSpecular;\n";
-    for (int stage = 0; stage < stages; ++stage)
-        if (key.stages[stage].hasTexture)
-            s += "out vec4 vTex" + Str(stage) + ";\n";
+    s += varyings.vertexDeclarations;
     s += "void main() {\n";
+    s += varyings.vertexLocals;
     if (key.transformed) {
         s += "    float w = aPosition.w != 0.0 ? 1.0 / aPosition.w : 1.0;\n";
         s += "    vec2 ndc = vec2((aPosition.x + 0.5 - uViewport.x) / uViewport.z * 2.0 - 1.0,\n";
@@ -258,6 +257,7 @@ std::string GenerateVertexShader(const FfpKey& key) {
             s += "    " + out + " = " + source + ";\n";
         }
     }
+    s += varyings.vertexStores;
     s += "}\n";
     return s;
 }
@@ -371,16 +371,16 @@ std::string CompareExpression(uint8_t function) {
 
 std::string GenerateFragmentShader(const FfpKey& key) {
     const int stages = ActiveStages(key);
-    const char* interpolation = key.flat ? "flat " : "";
+    const VaryingCode varyings = PlanVaryings(key);
     std::string s = ActiveGlProfile().glsl;
     s += kFfpUniformBlockGlsl;
-    s += std::string(interpolation) + "in vec4 vDiffuse;\n";
-    s += std::string(interpolation) + "in vec4 vSpecular;\n";
+    s += varyings.fragmentDeclarations;
     for (int stage = 0; stage < stages; ++stage)
         if (key.stages[stage].hasTexture)
-            s += "in vec4 vTex" + Str(stage) + ";\nuniform sampler2D uSampler" + Str(stage) + ";\n";
+            s += "uniform sampler2D uSampler" + Str(stage) + ";\n";
     s += "out vec4 fragColor;\n";
     s += "void main() {\n";
+    s += varyings.fragmentLoads;
     s += "    vec4 current = vDiffuse;\n    vec4 temp = vec4(0.0);\n";
     s += "    vec4 a0, a1, a2, r;\n";
     for (int stage = 0; stage < stages; ++stage) {
