@@ -15,14 +15,16 @@ struct GlFormat {
     bool opaque; // alpha reads as one (the X formats and R5G6B5)
 };
 
-// False for a format the device does not offer as a texture.
+// False for a format the device does not offer as a texture. The 32-bit formats ask for an
+// unsized GL_RGBA, which lets the driver store the texels in the B, G, R, A order they come in:
+// an upload is then a copy, where GL_RGBA8 made a software driver reorder every texel.
 inline bool LookupFormat(D3DFORMAT format, GlFormat* out) {
     switch (format) {
     case D3DFMT_A8R8G8B8:
-        *out = {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, 4, false};
+        *out = {GL_RGBA, GL_BGRA, GL_UNSIGNED_BYTE, 4, false};
         return true;
     case D3DFMT_X8R8G8B8:
-        *out = {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, 4, true};
+        *out = {GL_RGBA, GL_BGRA, GL_UNSIGNED_BYTE, 4, true};
         return true;
     case D3DFMT_A4R4G4B4:
         *out = {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, 2, false};
