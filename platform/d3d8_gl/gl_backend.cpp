@@ -5,6 +5,7 @@
 #include "d3d8_gl/gl_adapter.h"
 #include "d3d8_gl/gl_debug.h"
 #include "d3d8_gl/gl_profile.h"
+#include "d3d8_gl/shader_gen.h"
 
 #include <cstdio>
 
@@ -88,6 +89,11 @@ HRESULT GlBackend::Initialise() {
 
     glGenVertexArrays(1, &vertexArray_);
     gl_.BindVertexArray(vertexArray_);
+    vertexBinding_ =
+        epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_vertex_attrib_binding");
+    if (vertexBinding_) // every attribute reads the one vertex stream
+        for (GLuint location = 0; location < kAttribTexCoord0 + 8; ++location)
+            glVertexAttribBinding(location, 0);
 
     GLint alignment = 256;
     glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &alignment);

@@ -79,6 +79,9 @@ class GlBackend final : public Backend {
     void ApplySamplers(const DeviceState& state);
     void BindTextures(const DrawCall& call);
     void SetupLayout(DWORD fvf, GLuint buffer, GLintptr offset, UINT stride);
+    // The attribute formats of a vertex format: relative to binding 0 with vertexBinding_,
+    // else as pointers into the bound array buffer at offset with stride.
+    void SetupAttributes(DWORD fvf, GLintptr offset, UINT stride);
     GLintptr StreamUpload(const void* data, GLsizeiptr size);
 
     // A static vertex buffer written once is kept as its distinct vertices and an index per
@@ -113,6 +116,15 @@ class GlBackend final : public Backend {
     GLuint streamBuffer_ = 0;
     GLsizeiptr streamCapacity_ = 0, streamOffset_ = 0;
     GLuint samplers_[kStages] = {};
+    // What each sampler object holds, so that a changed stage sends only what changed. The
+    // initial values are none a parameter can take.
+    struct SamplerValues {
+        GLint minFilter = -1, magFilter = -1, wrapS = -1, wrapT = -1;
+        DWORD border = 0;
+        bool borderSet = false;
+        float bias = -1e30f, minLod = -1e30f;
+    };
+    SamplerValues samplerValues_[kStages];
 
     GlState gl_;
     ProgramCache programs_;
@@ -131,7 +143,8 @@ class GlBackend final : public Backend {
     UINT layoutStride_ = 0;
     DWORD layoutFvf_ = 0;
     uint32_t enabledAttributes_ = 0;
-    std::vector<Weld> welds_; // by buffer name
+    bool vertexBinding_ = false; // separate attribute formats and buffer binding (GL 4.3)
+    std::vector<Weld> welds_;    // by buffer name
 };
 
 } // namespace d3d8

@@ -286,7 +286,7 @@ void GlBackend::UpdateUniforms(const DeviceState& state) {
     }
 
     const GLsizeiptr size = static_cast<GLsizeiptr>(sizeof(FfpUniforms));
-    glBindBuffer(GL_UNIFORM_BUFFER, uniformBuffer_);
+    gl_.BindUniformBuffer(uniformBuffer_);
     if (uniformOffset_ + uniformStride_ > uniformCapacity_) {
         glBufferData(GL_UNIFORM_BUFFER, uniformCapacity_, nullptr, GL_STREAM_DRAW);
         uniformOffset_ = 0;
@@ -370,27 +370,42 @@ void GlBackend::ApplySamplers(const DeviceState& state) {
             continue;
         const DWORD* t = state.stage[stage];
         const GLuint sampler = samplers_[stage];
+        SamplerValues& set = samplerValues_[stage];
         const bool minLinear = t[D3DTSS_MINFILTER] >= D3DTEXF_LINEAR;
         GLenum minFilter = minLinear ? GL_LINEAR : GL_NEAREST;
         if (t[D3DTSS_MIPFILTER] == D3DTEXF_POINT)
             minFilter = minLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
         else if (t[D3DTSS_MIPFILTER] >= D3DTEXF_LINEAR)
             minFilter = minLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
-        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minFilter));
-        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER,
-                            t[D3DTSS_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
-        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S,
-                            static_cast<GLint>(AddressMode(t[D3DTSS_ADDRESSU])));
-        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T,
-                            static_cast<GLint>(AddressMode(t[D3DTSS_ADDRESSV])));
-        float border[4];
-        ColorToFloats(t[D3DTSS_BORDERCOLOR], border);
-        glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border);
+        // Each parameter goes to GL only when it differs from what the sampler holds.
+        auto integer = [sampler](GLenum name, GLint value, GLint& held) {
+            if (value != held) {
+                held = value;
+                glSamplerParameteri(sampler, name, value);
+            }
+        };
+        auto real = [sampler](GLenum name, float value, float& held) {
+            if (value != held) {
+                held = value;
+                glSamplerParameterf(sampler, name, value);
+            }
+        };
+        integer(GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minFilter), set.minFilter);
+        integer(GL_TEXTURE_MAG_FILTER,
+                t[D3DTSS_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST, set.magFilter);
+        integer(GL_TEXTURE_WRAP_S, static_cast<GLint>(AddressMode(t[D3DTSS_ADDRESSU])), set.wrapS);
+        integer(GL_TEXTURE_WRAP_T, static_cast<GLint>(AddressMode(t[D3DTSS_ADDRESSV])), set.wrapT);
+        if (t[D3DTSS_BORDERCOLOR] != set.border || !set.borderSet) {
+            set.border = t[D3DTSS_BORDERCOLOR];
+            set.borderSet = true;
+            float border[4];
+            ColorToFloats(t[D3DTSS_BORDERCOLOR], border);
+            glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border);
+        }
         float bias;
         std::memcpy(&bias, &t[D3DTSS_MIPMAPLODBIAS], sizeof(bias));
-        glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS,
-                            (std::isfinite(bias) ? bias : 0.0f) + windowLodBias_);
-        glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, static_cast<float>(t[D3DTSS_MAXMIPLEVEL]));
+        real(GL_TEXTURE_LOD_BIAS, (std::isfinite(bias) ? bias : 0.0f) + windowLodBias_, set.bias);
+        real(GL_TEXTURE_MIN_LOD, static_cast<float>(t[D3DTSS_MAXMIPLEVEL]), set.minLod);
     }
     dirtySamplers_ = 0;
 }
@@ -406,19 +421,40 @@ void GlBackend::SetupLayout(DWORD fvf, GLuint buffer, GLintptr offset, UINT stri
     if (buffer == layoutBuffer_ && offset == layoutOffset_ && stride == layoutStride_ &&
         fvf == layoutFvf_)
         return;
+    if (vertexBinding_) {
+        // The format follows the vertex format alone; a buffer, offset or stride is one call.
+        if (fvf != layoutFvf_) {
+            layoutFvf_ = fvf;
+            SetupAttributes(fvf, 0, 0);
+        }
+        if (buffer != layoutBuffer_ || offset != layoutOffset_ || stride != layoutStride_)
+            glBindVertexBuffer(0, buffer, offset, static_cast<GLsizei>(stride));
+        layoutBuffer_ = buffer;
+        layoutOffset_ = offset;
+        layoutStride_ = stride;
+        return;
+    }
     layoutBuffer_ = buffer;
     layoutOffset_ = offset;
     layoutStride_ = stride;
     layoutFvf_ = fvf;
     gl_.BindArrayBuffer(buffer);
+    SetupAttributes(fvf, offset, stride);
+}
+
+void GlBackend::SetupAttributes(DWORD fvf, GLintptr offset, UINT stride) {
     const GLsizei s = static_cast<GLsizei>(stride);
     GLintptr at = offset;
     auto pointer = [&](GLuint location, GLint size, GLenum type, GLboolean normalized,
                        GLintptr bytes) {
         if (!(enabledAttributes_ & (1u << location)))
             glEnableVertexAttribArray(location);
-        glVertexAttribPointer(location, size, type, normalized, s,
-                              reinterpret_cast<const void*>(at));
+        if (vertexBinding_) {
+            glVertexAttribFormat(location, size, type, normalized, static_cast<GLuint>(at));
+        } else {
+            glVertexAttribPointer(location, size, type, normalized, s,
+                                  reinterpret_cast<const void*>(at));
+        }
         at += bytes;
     };
     uint32_t used = 0;

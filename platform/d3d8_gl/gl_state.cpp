@@ -185,6 +185,8 @@ void GlState::ForgetBuffer(GLuint buffer) {
         elementBuffer_ = 0xFFFFFFFFu;
     if (uniformBuffer_ == buffer)
         uniformBuffer_ = 0xFFFFFFFFu;
+    if (genericUniformBuffer_ == buffer)
+        genericUniformBuffer_ = 0xFFFFFFFFu;
 }
 
 void GlState::BindSampler(int unit, GLuint sampler) {
@@ -208,10 +210,18 @@ void GlState::BindReadFramebuffer(GLuint framebuffer) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
 }
 
+void GlState::BindUniformBuffer(GLuint buffer) {
+    if (buffer == genericUniformBuffer_)
+        return;
+    genericUniformBuffer_ = buffer;
+    glBindBuffer(GL_UNIFORM_BUFFER, buffer);
+}
+
 void GlState::UniformBufferRange(GLuint buffer, GLintptr offset, GLsizeiptr size) {
     if (buffer == uniformBuffer_ && offset == uniformOffset_ && size == uniformSize_)
         return;
     uniformBuffer_ = buffer;
+    genericUniformBuffer_ = buffer;
     uniformOffset_ = offset;
     uniformSize_ = size;
     glBindBufferRange(GL_UNIFORM_BUFFER, 0, buffer, offset, size);

@@ -35,6 +35,8 @@ class GlState {
     void BindSampler(int unit, GLuint sampler);
     void BindDrawFramebuffer(GLuint framebuffer);
     void BindReadFramebuffer(GLuint framebuffer);
+    void BindUniformBuffer(GLuint buffer); // the generic binding, for maps and uploads
+    // Binding point 0; also sets the generic binding, as GL does.
     void UniformBufferRange(GLuint buffer, GLintptr offset, GLsizeiptr size);
     // A deleted name: any binding shadowed with it becomes unknown.
     void ForgetTexture(GLuint texture);
@@ -56,7 +58,7 @@ class GlState {
     GLuint program_ = 0xFFFFFFFFu, vertexArray_ = 0xFFFFFFFFu, arrayBuffer_ = 0xFFFFFFFFu;
     GLuint elementBuffer_ = 0xFFFFFFFFu;
     GLuint drawFramebuffer_ = 0xFFFFFFFFu, readFramebuffer_ = 0xFFFFFFFFu;
-    GLuint uniformBuffer_ = 0xFFFFFFFFu;
+    GLuint uniformBuffer_ = 0xFFFFFFFFu, genericUniformBuffer_ = 0xFFFFFFFFu;
     GLintptr uniformOffset_ = -1;
     GLsizeiptr uniformSize_ = -1;
     int activeUnit_ = -1;

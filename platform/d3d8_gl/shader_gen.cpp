@@ -178,7 +178,7 @@ std::string GenerateVertexShader(const FfpKey& key) {
         if (hasNormal) {
             s += "    vec3 N = mat3(uNormalMatrix) * aNormal;\n";
             if (key.normalize)
-                s += "    N = length(N) > 0.0 ? normalize(N) : N;\n";
+                s += "    N = dot(N, N) > 0.0 ? normalize(N) : N;\n";
         } else {
             s += "    vec3 N = vec3(0.0);\n";
         }
@@ -194,9 +194,10 @@ std::string GenerateVertexShader(const FfpKey& key) {
         s += std::string("    vec4 me = ") +
              SourceExpression(key.emissiveSource, "uMaterialEmissive") + ";\n";
         s += "    float power = uMaterialPower;\n";
-        s += key.localViewer ? "    vec3 V = length(eye) > 0.0 ? normalize(-eye) : vec3(0.0, 0.0, "
-                               "-1.0);\n"
-                             : "    vec3 V = vec3(0.0, 0.0, -1.0);\n";
+        s += key.localViewer
+                 ? "    vec3 V = dot(eye, eye) > 0.0 ? normalize(-eye) : vec3(0.0, 0.0, "
+                   "-1.0);\n"
+                 : "    vec3 V = vec3(0.0, 0.0, -1.0);\n";
         s += "    vec3 amb = vec3(0.0);\n    vec3 dif = vec3(0.0);\n    vec3 spe = vec3(0.0);\n";
         for (int slot = 0; slot < key.lightCount; ++slot)
             s += LightCode(key, slot);
@@ -223,7 +224,7 @@ std::string GenerateVertexShader(const FfpKey& key) {
             break;
         case TexGen::kReflection:
             s += "    vec3 I" + Str(stage) +
-                 " = length(eye) > 0.0 ? normalize(eye) : vec3(0.0, 0.0, 1.0);\n";
+                 " = dot(eye, eye) > 0.0 ? normalize(eye) : vec3(0.0, 0.0, 1.0);\n";
             source = "vec4(reflect(I" + Str(stage) + ", N), 1.0)";
             break;
         default:
