@@ -9,6 +9,7 @@
 
 #include "d3d8/backend.h"
 #include "d3d8/present_fit.h"
+#include "d3d8_gl/chunk_cull.h"
 #include "d3d8_gl/ffp_key.h"
 #include "d3d8_gl/ffp_uniforms.h"
 #include "d3d8_gl/gl_state.h"
@@ -92,8 +93,12 @@ class GlBackend final : public Backend {
         UINT indexSize = 0;
         UINT length = 0; // of the plain contents
         bool written = false;
+        ChunkBounds bounds; // of its triangles, for draws that leave out what cannot show
     };
     Weld* WeldOf(BufferId buffer);
+    // A welded triangle-list draw without the runs of triangles that lie outside the clip
+    // volume (see chunk_cull.h).
+    void DrawWeldedVisible(const DrawCall& call, const DeviceState& state, const Weld& weld);
     // Back to the plain contents, rebuilt from the distinct vertices and the index.
     void Unweld(BufferId buffer, Weld& weld);
 
@@ -145,6 +150,13 @@ class GlBackend final : public Backend {
     uint32_t enabledAttributes_ = 0;
     bool vertexBinding_ = false; // separate attribute formats and buffer binding (GL 4.3)
     std::vector<Weld> welds_;    // by buffer name
+    // Object space to clip space for culling, valid while the transforms stay.
+    float cullMatrix_[16] = {};
+    bool cullMatrixValid_ = false;
+    // Room for the visible ranges of the largest welded buffer, sized when it is welded.
+    std::vector<uint32_t> rangeStarts_, rangeCounts_;
+    std::vector<GLsizei> multiCounts_;
+    std::vector<const void*> multiOffsets_;
 };
 
 } // namespace d3d8

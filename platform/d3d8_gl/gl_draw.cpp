@@ -536,10 +536,36 @@ GLintptr GlBackend::StreamUpload(const void* data, GLsizeiptr size) {
     return offset;
 }
 
+void GlBackend::DrawWeldedVisible(const DrawCall& call, const DeviceState& state,
+                                  const Weld& weld) {
+    if (!cullMatrixValid_) {
+        D3DMATRIX worldView, clip;
+        Multiply(state.transform[0], state.transform[1], worldView);
+        Multiply(worldView, state.transform[2], clip);
+        std::memcpy(cullMatrix_, &clip, sizeof(cullMatrix_));
+        cullMatrixValid_ = true;
+    }
+    const GLenum type = weld.indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+    const size_t ranges = weld.bounds.Visible(cullMatrix_, call.first, call.count,
+                                              rangeStarts_.data(), rangeCounts_.data());
+    for (size_t i = 0; i < ranges; ++i) {
+        multiCounts_[i] = static_cast<GLsizei>(rangeCounts_[i]);
+        multiOffsets_[i] =
+            reinterpret_cast<const void*>(static_cast<uintptr_t>(rangeStarts_[i]) * weld.indexSize);
+    }
+    if (ranges == 1)
+        glDrawElements(GL_TRIANGLES, multiCounts_[0], type, multiOffsets_[0]);
+    else if (ranges > 1)
+        glMultiDrawElements(GL_TRIANGLES, multiCounts_.data(), type, multiOffsets_.data(),
+                            static_cast<GLsizei>(ranges));
+}
+
 HRESULT GlBackend::Draw(const DrawCall& call, const DeviceState& state, uint32_t dirty,
                         uint8_t dirtySamplers) {
     MakeCurrent();
     dirty_ = dirty | pending_;
+    if (dirty_ & kDirtyTransforms)
+        cullMatrixValid_ = false;
     dirtySamplers_ = dirtySamplers | pendingSamplers_;
     GLuint buffer = call.vertices;
     GLintptr offset = 0;
@@ -562,6 +588,13 @@ HRESULT GlBackend::Draw(const DrawCall& call, const DeviceState& state, uint32_t
         if (weld && weld->indices && weld->stride == call.stride) {
             // Index i names the distinct twin of vertex i: the same vertices, each once.
             gl_.BindElementBuffer(weld->indices);
+            if (call.type == D3DPT_TRIANGLELIST && !weld->bounds.empty() &&
+                (state.vertexShader & D3DFVF_POSITION_MASK) == D3DFVF_XYZ &&
+                state.render[D3DRS_VERTEXBLEND] == D3DVBF_DISABLE) {
+                DrawWeldedVisible(call, state, *weld);
+                QV_GL_CHECK("DrawPrimitive");
+                return D3D_OK;
+            }
             glDrawElements(PrimitiveMode(call.type), static_cast<GLsizei>(call.count),
                            weld->indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                            reinterpret_cast<const void*>(static_cast<uintptr_t>(call.first) *

@@ -17,8 +17,10 @@ BufferId GlBackend::CreateBuffer(UINT length, bool dynamic, const uint8_t* bytes
     glGenBuffers(1, &buffer);
     gl_.BindArrayBuffer(buffer);
     glBufferData(GL_ARRAY_BUFFER, length, bytes, dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
-    if (Weld* weld = WeldOf(buffer))
-        *weld = Weld{0, 0, 0, length, false};
+    if (Weld* weld = WeldOf(buffer)) {
+        *weld = Weld{};
+        weld->length = length;
+    }
     QV_GL_CHECK("CreateBuffer");
     return buffer;
 }
@@ -95,6 +97,14 @@ void GlBackend::WriteVertices(BufferId buffer, UINT stride, UINT offset, UINT si
     weld->stride = stride;
     weld->indexSize = welded.indexSize;
     weld->length = length;
+    weld->bounds.Build(whole, length, stride);
+    const size_t ranges = weld->bounds.runs() + 2;
+    if (rangeStarts_.size() < ranges) {
+        rangeStarts_.resize(ranges);
+        rangeCounts_.resize(ranges);
+        multiCounts_.resize(ranges);
+        multiOffsets_.resize(ranges);
+    }
     layoutBuffer_ = 0;
     layoutOffset_ = -1;
     QV_GL_CHECK("Unlock");

@@ -134,5 +134,109 @@ TEST_F(StaticBufferTest, IndexedDrawsAndSecondWritesSeeThePlainVertices) {
     buffer->Release();
 }
 
+// A 64 x 64 quad floor on y = 0 over x, z in [-32, 32), rows of quads along x one after the
+// other, seen from above the middle looking along +z: the rows behind the eye and most of the
+// far ones lie outside the view.
+struct FloorVertex {
+    float x, y, z;
+    D3DCOLOR diffuse;
+};
+const DWORD kFloorFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE;
+
+std::vector<FloorVertex> Floor() {
+    std::vector<FloorVertex> v;
+    auto corner = [&](int i, int j) {
+        const D3DCOLOR color = 0xFF000000u | (uint32_t(i * 4) << 16) | (uint32_t(j * 4) << 8) |
+                               uint32_t(((i ^ j) & 1) * 255);
+        v.push_back({float(i - 32), 0.0f, float(j - 32), color});
+    };
+    for (int j = 0; j < 64; ++j)
+        for (int i = 0; i < 64; ++i) {
+            corner(i, j), corner(i, j + 1), corner(i + 1, j + 1);
+            corner(i, j), corner(i + 1, j + 1), corner(i + 1, j);
+        }
+    return v;
+}
+
+// Pixels of a frame that show the floor rather than the clear colour.
+size_t Shown(const std::vector<D3DCOLOR>& frame) {
+    size_t shown = 0;
+    for (D3DCOLOR pixel : frame)
+        shown += (pixel & 0xFFFFFFu) != 0x000040u;
+    return shown;
+}
+
+TEST_F(StaticBufferTest, LeavesOutOnlyTrianglesOutsideTheView) {
+    const std::vector<FloorVertex> floor = Floor();
+    IDirect3DVertexBuffer8* buffer = nullptr;
+    const UINT bytes = UINT(floor.size() * sizeof(FloorVertex));
+    ASSERT_EQ(
+        device_->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, kFloorFvf, D3DPOOL_MANAGED, &buffer),
+        D3D_OK);
+    BYTE* data = nullptr;
+    ASSERT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
+    std::memcpy(data, floor.data(), bytes);
+    buffer->Unlock();
+
+    // Eye at (0.3, 1.5, 0.2) looking along +z; 60 degrees, near 0.1, far 20: the rows from
+    // about z = 3 to z = 20 show.
+    D3DMATRIX view = IdentityMatrix(), projection = {};
+    view._41 = -0.3f, view._42 = -1.5f, view._43 = -0.2f;
+    const float yScale = 1.7320508f, zf = 20.0f, zn = 0.1f;
+    projection._11 = yScale, projection._22 = yScale;
+    projection._33 = zf / (zf - zn), projection._34 = 1.0f, projection._43 = -zn * zf / (zf - zn);
+    const D3DMATRIX identity = IdentityMatrix();
+    auto begin = [&] {
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000040, 1.0f, 0);
+        device_->SetRenderState(D3DRS_LIGHTING, FALSE);
+        device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        device_->SetTransform(D3DTS_WORLD, &identity);
+        device_->SetTransform(D3DTS_VIEW, &view);
+        device_->SetTransform(D3DTS_PROJECTION, &projection);
+        device_->SetVertexShader(kFloorFvf);
+    };
+    // The whole floor, a range from a vertex that starts no run, rows from behind the eye to
+    // ahead of it.
+    const struct {
+        UINT first, triangles, most;
+    } ranges[] = {{0, 8192, 8192 / 2}, {1000, 5000, 5000 / 2}, {384 * 30, 3000, 3000 - 256}};
+    for (const auto& r : ranges) {
+        begin();
+        device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, r.triangles, &floor[r.first],
+                                 sizeof(FloorVertex));
+        const std::vector<D3DCOLOR> expected = Frame();
+        EXPECT_GT(Shown(expected), kWidth * kHeight / 8) << "from vertex " << r.first;
+        begin();
+        device_->SetStreamSource(0, buffer, sizeof(FloorVertex));
+        GLuint query = 0;
+        glGenQueries(1, &query);
+        glBeginQuery(GL_PRIMITIVES_GENERATED, query);
+        ASSERT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, r.first, r.triangles), D3D_OK);
+        glEndQuery(GL_PRIMITIVES_GENERATED);
+        GLuint generated = 0;
+        glGetQueryObjectuiv(query, GL_QUERY_RESULT, &generated);
+        glDeleteQueries(1, &query);
+        EXPECT_EQ(Frame(), expected) << "from vertex " << r.first;
+        EXPECT_LE(generated, r.most) << "from vertex " << r.first;
+        EXPECT_GT(generated, 0u) << "from vertex " << r.first;
+    }
+    // Seen from far above, every triangle shows: nothing is left out.
+    D3DMATRIX above = IdentityMatrix();
+    above._22 = 0.0f, above._23 = -1.0f, above._32 = 1.0f, above._33 = 0.0f; // looking down
+    above._43 = 60.0f;
+    view = above;
+    projection._33 = 100.0f / 99.9f, projection._43 = -0.1f * 100.0f / 99.9f;
+    begin();
+    device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 8192, floor.data(), sizeof(FloorVertex));
+    const std::vector<D3DCOLOR> expected = Frame();
+    EXPECT_GT(Shown(expected), kWidth * kHeight / 2) << "from above";
+    begin();
+    device_->SetStreamSource(0, buffer, sizeof(FloorVertex));
+    ASSERT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 8192), D3D_OK);
+    EXPECT_EQ(Frame(), expected) << "from above";
+    device_->SetStreamSource(0, nullptr, 0);
+    buffer->Release();
+}
+
 } // namespace
 } // namespace d3d8test
