@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "support/test_device.h"
+
 namespace {
 
 const int kMeshes = 256;
@@ -19,41 +21,17 @@ struct Vertex {
     float x, y, z, nx, ny, nz, u, v;
 };
 
-LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
+// The device on a window of its own (support/test_device.h), a quad and two textures.
 struct Setup {
-    HWND window = nullptr;
-    IDirect3D8* direct3D = nullptr;
+    testsupport::TestDevice real;
     IDirect3DDevice8* device = nullptr;
     IDirect3DVertexBuffer8* buffer = nullptr;
     IDirect3DTexture8* textures[2] = {};
 
     bool Create() {
-        WNDCLASSA windowClass = {};
-        windowClass.lpfnWndProc = Procedure;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.lpszClassName = "DeviceBench";
-        RegisterClassA(&windowClass);
-        window = CreateWindowExA(0, "DeviceBench", "device bench", WS_POPUP, 0, 0, kSize, kSize,
-                                 nullptr, nullptr, windowClass.hInstance, nullptr);
-        direct3D = Direct3DCreate8(D3D_SDK_VERSION);
-        if (!window || !direct3D)
+        if (!real.Create(kSize, kSize))
             return false;
-        D3DPRESENT_PARAMETERS parameters = {};
-        parameters.BackBufferWidth = kSize;
-        parameters.BackBufferHeight = kSize;
-        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-        parameters.BackBufferCount = 1;
-        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        parameters.Windowed = TRUE;
-        parameters.EnableAutoDepthStencil = TRUE;
-        parameters.AutoDepthStencilFormat = D3DFMT_D16;
-        if (FAILED(direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
-                                          D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters,
-                                          &device)))
-            return false;
+        device = real.device();
         const Vertex quad[6] = {{-1, 1, 0, 0, 0, -1, 0, 0}, {1, 1, 0, 0, 0, -1, 1, 0},
                                 {1, -1, 0, 0, 0, -1, 1, 1}, {-1, 1, 0, 0, 0, -1, 0, 0},
                                 {1, -1, 0, 0, 0, -1, 1, 1}, {-1, -1, 0, 0, 0, -1, 0, 1}};
@@ -79,12 +57,7 @@ struct Setup {
                 texture->Release();
         if (buffer)
             buffer->Release();
-        if (device)
-            device->Release();
-        if (direct3D)
-            direct3D->Release();
-        if (window)
-            DestroyWindow(window);
+        // `real` releases the device and the window.
     }
 };
 

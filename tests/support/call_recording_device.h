@@ -5,6 +5,7 @@
 // call it does not write down goes on to a null device, and so meets the program's own rules.
 #pragma once
 
+#include "common/ref_counted.h"
 #include "support/null_forwarding_device.h"
 
 #include <cstdint>
@@ -17,25 +18,22 @@ namespace testsupport {
 
 class CallRecordingDevice;
 
-// Objects of the fake: reference counted, counted while alive.
-template <class Interface> class FakeObject : public Interface {
+// Objects of the fake: reference counted as the platform's own objects are, counted while alive.
+template <class Interface> class FakeObject : public platform::RefCounted<Interface> {
   public:
     explicit FakeObject(int* live) : live(live) { ++*live; }
     ~FakeObject() override { --*live; }
-    HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
-    ULONG AddRef() override { return ++references; }
-    ULONG Release() override {
-        const ULONG left = --references;
-        if (left == 0)
-            delete this;
-        return left;
+    // The references held now.
+    ULONG References() {
+        this->AddRef();
+        return this->Release();
     }
+    HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
     HRESULT GetDevice(IDirect3DDevice8**) override { return E_NOTIMPL; }
     DWORD SetPriority(DWORD) override { return 0; }
     DWORD GetPriority() override { return 0; }
     void PreLoad() override {}
 
-    ULONG references = 1;
     int* live;
 };
 
@@ -160,7 +158,7 @@ class CallRecordingDevice : public testsupport::NullForwardingDevice {
     int LeakedObjects() const {
         int held = 0;
         for (FakeTexture* texture : textures)
-            held += texture->references == 1 ? 1 : 0;
+            held += texture->References() == 1 ? 1 : 0;
         return liveObjects - held;
     }
 
