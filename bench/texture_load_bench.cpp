@@ -6,6 +6,7 @@
 
 #include "bench_images.h"
 #include "d3dx/image.h"
+#include "support/test_device.h"
 
 #include <d3d8.h>
 #include <d3dx8tex.h>
@@ -21,47 +22,6 @@
 namespace {
 
 const UINT kSize = 64;
-
-LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-struct Setup {
-    HWND window = nullptr;
-    IDirect3D8* direct3D = nullptr;
-    IDirect3DDevice8* device = nullptr;
-
-    bool Create() {
-        WNDCLASSA windowClass = {};
-        windowClass.lpfnWndProc = Procedure;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.lpszClassName = "TextureLoadBench";
-        RegisterClassA(&windowClass);
-        window = CreateWindowExA(0, "TextureLoadBench", "texture load bench", WS_POPUP, 0, 0, kSize,
-                                 kSize, nullptr, nullptr, windowClass.hInstance, nullptr);
-        direct3D = Direct3DCreate8(D3D_SDK_VERSION);
-        if (!window || !direct3D)
-            return false;
-        D3DPRESENT_PARAMETERS parameters = {};
-        parameters.BackBufferWidth = kSize;
-        parameters.BackBufferHeight = kSize;
-        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-        parameters.BackBufferCount = 1;
-        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        parameters.Windowed = TRUE;
-        return SUCCEEDED(direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
-                                                D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters,
-                                                &device));
-    }
-    ~Setup() {
-        if (device)
-            device->Release();
-        if (direct3D)
-            direct3D->Release();
-        if (window)
-            DestroyWindow(window);
-    }
-};
 
 // The file of one kind and size in a scratch folder, written once.
 std::string FileOf(char kind, uint32_t side) {
@@ -84,15 +44,15 @@ std::string FileOf(char kind, uint32_t side) {
 }
 
 template <char kKind> void BM_Load(benchmark::State& state) {
-    Setup setup;
-    if (!setup.Create()) {
+    testsupport::TestDevice setup;
+    if (!setup.Create(kSize, kSize)) {
         state.SkipWithError("no device (no X display?)");
         return;
     }
     const std::string path = FileOf(kKind, uint32_t(state.range(0)));
     for (auto _ : state) {
         IDirect3DTexture8* texture = nullptr;
-        if (FAILED(D3DXCreateTextureFromFileExA(setup.device, path.c_str(), D3DX_DEFAULT,
+        if (FAILED(D3DXCreateTextureFromFileExA(setup.device(), path.c_str(), D3DX_DEFAULT,
                                                 D3DX_DEFAULT, D3DX_DEFAULT, 0, D3DFMT_UNKNOWN,
                                                 D3DPOOL_MANAGED, D3DX_FILTER_LINEAR,
                                                 D3DX_FILTER_LINEAR, 0, nullptr, nullptr, &texture)))
