@@ -1,6 +1,7 @@
 // Textures from image files: decode, key, size, then fill every mip level through LockRect.
 #include <d3dx8tex.h>
 
+#include "d3dx/decode_ahead.h"
 #include "d3dx/image.h"
 #include "d3dx/image_ops.h"
 #include "platform_path.h"
@@ -49,12 +50,17 @@ HRESULT LoadTextureFile(IDirect3DDevice8* device, LPCSTR srcFile, UINT width, UI
                         UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD filter,
                         D3DCOLOR colorKey, D3DXIMAGE_INFO* srcInfo, IDirect3DTexture8*& created) {
 
+    const std::string path = platform::ResolvePath(srcFile);
     std::vector<uint8_t> bytes;
-    if (!d3dx::ReadWholeFile(platform::ResolvePath(srcFile), bytes))
+    if (!d3dx::ReadWholeFile(path, bytes))
         return D3DERR_NOTFOUND;
+    d3dx::DecodeSiblingsAhead(path);
     d3dx::Image image;
-    d3dx::ImageFormat fileFormat;
-    if (!d3dx::DecodeImage(bytes.data(), bytes.size(), image, &fileFormat))
+    d3dx::ImageFormat fileFormat = d3dx::ImageFormat::Unknown;
+    bool decoded = false;
+    if (!d3dx::TakeDecodedAhead(path, bytes, image, fileFormat, decoded))
+        decoded = d3dx::DecodeImage(bytes.data(), bytes.size(), image, &fileFormat);
+    if (!decoded)
         return D3DXERR_INVALIDDATA;
     bytes.clear();
     bytes.shrink_to_fit();
@@ -127,6 +133,7 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice8* device, LPCSTR srcFile, U
     try {
         const HRESULT hr = LoadTextureFile(device, srcFile, width, height, mipLevels, usage, format,
                                            pool, filter, colorKey, srcInfo, created);
+        d3dx::DecodeAheadSettle();
         if (SUCCEEDED(hr))
             *texture = created;
         return hr;

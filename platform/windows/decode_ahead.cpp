@@ -1,0 +1,15 @@
+// Decoding ahead on Windows: none; every texture file is decoded by its caller.
+#include "d3dx/decode_ahead.h"
+
+namespace d3dx {
+
+void DecodeSiblingsAhead(const std::string&) {}
+
+bool TakeDecodedAhead(const std::string&, const std::vector<uint8_t>&, Image&, ImageFormat&,
+                      bool&) {
+    return false;
+}
+
+void DecodeAheadSettle() {}
+
+} // namespace d3dx
