@@ -87,6 +87,14 @@ class Backend {
         WriteBuffer(buffer, offset, size, whole + offset);
     }
     virtual void DestroyBuffer(BufferId buffer) = 0;
+    // Whether ReadBuffer gives back what was written, so the rules need keep no copy.
+    virtual bool ReadsBuffers() const { return false; }
+    // The buffer's `length` bytes as last written (as written: in whatever form it is kept).
+    virtual void ReadBuffer(BufferId buffer, UINT length, uint8_t* bytes) {
+        (void)buffer;
+        (void)length;
+        (void)bytes;
+    }
 
     // Textures: a full chain of levels in one of the formats the device offers.
     // A level's texels may be null: its contents are undefined until uploaded.

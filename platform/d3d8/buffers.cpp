@@ -9,8 +9,13 @@
 namespace platform {
 namespace d3d8 {
 
-BufferStorage::BufferStorage(Device* device, UINT length, DWORD usage, D3DPOOL pool)
-    : device_(device), usage_(usage), pool_(pool), bytes_(length, 0) {
+BufferStorage::BufferStorage(Device* device, UINT length, DWORD usage, D3DPOOL pool, bool dropsCopy)
+    : device_(device), usage_(usage), pool_(pool),
+      bytes_(static_cast<uint8_t*>(std::calloc(length, 1))), length_(length),
+      dropsCopy_(dropsCopy && pool != D3DPOOL_SYSTEMMEM && !(usage & D3DUSAGE_DYNAMIC) &&
+                 device->backend().ReadsBuffers()) {
+    if (!bytes_)
+        throw std::bad_alloc();
     device_->AddRef();
     // The backend's copy starts undefined, as the contents do on Direct3D: the first write is
     // its only upload.
@@ -38,12 +43,22 @@ HRESULT BufferStorage::Lock(UINT offset, UINT size, BYTE** data, DWORD flags) {
     }
     if (size == 0)
         size = length - offset;
+    if (!bytes_) {
+        // Written once before and locked again: the copy comes back, and stays from now on.
+        bytes_.reset(static_cast<uint8_t*>(std::malloc(length)));
+        if (!bytes_) {
+            *data = nullptr;
+            return E_OUTOFMEMORY;
+        }
+        device_->backend().ReadBuffer(buffer_, length, bytes_.get());
+        dropsCopy_ = false;
+    }
     locked_ = true;
     discard_ = (flags & D3DLOCK_DISCARD) != 0;
     write_ = (flags & D3DLOCK_READONLY) == 0;
     lockOffset_ = offset;
     lockSize_ = size;
-    *data = bytes_.data() + offset;
+    *data = bytes_.get() + offset;
     return D3D_OK;
 }
 
@@ -54,14 +69,18 @@ HRESULT BufferStorage::Unlock(UINT vertexStride) {
     if (!write_ && !discard_)
         return D3D_OK;
     ++generation_;
+    const uint8_t* bytes = bytes_.get();
     if (vertexStride != 0 && !(usage_ & D3DUSAGE_DYNAMIC) && !discard_ && lockSize_ > 0)
         device_->backend().WriteVertices(buffer_, vertexStride, lockOffset_, lockSize_, length(),
-                                         bytes_.data());
+                                         bytes);
     else if (discard_)
-        device_->backend().ReplaceBuffer(buffer_, length(), bytes_.data());
+        device_->backend().ReplaceBuffer(buffer_, length(), bytes);
     else if (lockSize_ > 0)
-        device_->backend().WriteBuffer(buffer_, lockOffset_, lockSize_,
-                                       bytes_.data() + lockOffset_);
+        device_->backend().WriteBuffer(buffer_, lockOffset_, lockSize_, bytes + lockOffset_);
+    if (dropsCopy_) {
+        bytes_.reset();
+        dropsCopy_ = false;
+    }
     return D3D_OK;
 }
 
@@ -85,7 +104,7 @@ VertexBuffer* VertexBuffer::Create(Device* device, UINT length, DWORD usage, DWO
 }
 
 VertexBuffer::VertexBuffer(Device* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
-    : fvf_(fvf), storage_(device, length, usage, pool) {}
+    : fvf_(fvf), storage_(device, length, usage, pool, true) {}
 
 VertexBuffer::~VertexBuffer() {
     storage_.device()->Forget(this);
@@ -154,7 +173,7 @@ IndexBuffer* IndexBuffer::Create(Device* device, UINT length, DWORD usage, D3DFO
 }
 
 IndexBuffer::IndexBuffer(Device* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)
-    : format_(format), storage_(device, length, usage, pool) {}
+    : format_(format), storage_(device, length, usage, pool, false) {}
 
 IndexBuffer::~IndexBuffer() {
     storage_.device()->Forget(this);

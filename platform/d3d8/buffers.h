@@ -1,6 +1,7 @@
 // Vertex and index buffers: a system-memory copy that Lock hands out, written to the backend's
 // copy on Unlock. D3DLOCK_DISCARD replaces the backend's copy as a whole, so a dynamic buffer
-// never waits for the GPU.
+// never waits for the GPU. A static vertex buffer drops its copy after its first write, where
+// the backend can give the contents back, and keeps the one a later lock reads back.
 #pragma once
 
 #include "common/ref_counted.h"
@@ -9,7 +10,8 @@
 #include <d3d8.h>
 
 #include <cstdint>
-#include <vector>
+#include <cstdlib>
+#include <memory>
 
 namespace platform {
 namespace d3d8 {
@@ -19,14 +21,16 @@ class Device;
 // The storage and locking shared by both buffer kinds.
 class BufferStorage {
   public:
-    BufferStorage(Device* device, UINT length, DWORD usage, D3DPOOL pool);
+    // `dropsCopy`: the copy may go once written (a static vertex buffer).
+    BufferStorage(Device* device, UINT length, DWORD usage, D3DPOOL pool, bool dropsCopy);
     ~BufferStorage();
     HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags);
     // vertexStride: the size of one vertex of a vertex buffer, 0 for an index buffer.
     HRESULT Unlock(UINT vertexStride = 0);
     BufferId id() const { return buffer_; }
-    UINT length() const { return static_cast<UINT>(bytes_.size()); }
-    const uint8_t* bytes() const { return bytes_.data(); }
+    UINT length() const { return length_; }
+    // The contents; only for buffers that keep their copy (index buffers).
+    const uint8_t* bytes() const { return bytes_.get(); }
     // Bumped on every write, so users of the contents know when to look again.
     uint32_t generation() const { return generation_; }
     Device* device() const { return device_; }
@@ -41,7 +45,14 @@ class BufferStorage {
     DWORD usage_;
     D3DPOOL pool_;
     DWORD priority_ = 0;
-    std::vector<uint8_t> bytes_;
+    struct Free {
+        void operator()(uint8_t* bytes) const { std::free(bytes); }
+    };
+    // Zeros that cost nothing where the memory comes fresh from the system; null while the
+    // backend holds the only copy.
+    std::unique_ptr<uint8_t, Free> bytes_;
+    UINT length_;
+    bool dropsCopy_;
     BufferId buffer_ = 0;
     bool locked_ = false;
     bool discard_ = false;

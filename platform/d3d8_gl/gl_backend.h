@@ -36,6 +36,8 @@ class GlBackend final : public Backend {
     void WriteVertices(BufferId buffer, UINT stride, UINT offset, UINT size, UINT length,
                        const uint8_t* whole) override;
     void DestroyBuffer(BufferId buffer) override;
+    bool ReadsBuffers() const override;
+    void ReadBuffer(BufferId buffer, UINT length, uint8_t* bytes) override;
     TextureId CreateTexture(D3DFORMAT format, const TextureLevel* levels, UINT count) override;
     void UploadTexture(TextureId texture, D3DFORMAT format, const TextureLevel* levels,
                        uint32_t mask) override;
@@ -99,7 +101,9 @@ class GlBackend final : public Backend {
     // A welded triangle-list draw without the runs of triangles that lie outside the clip
     // volume (see chunk_cull.h).
     void DrawWeldedVisible(const DrawCall& call, const DeviceState& state, const Weld& weld);
-    // Back to the plain contents, rebuilt from the distinct vertices and the index.
+    // The plain contents of a welded buffer, rebuilt from the distinct vertices and the index.
+    std::vector<uint8_t> PlainContents(BufferId buffer, const Weld& weld);
+    // Back to the plain contents.
     void Unweld(BufferId buffer, Weld& weld);
 
     SDL_Window* window_;

@@ -5,6 +5,7 @@
 #include "d3d8_gl/gl_profile.h"
 #include "d3d8_gl/vertex_weld.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -33,11 +34,7 @@ GlBackend::Weld* GlBackend::WeldOf(BufferId buffer) {
     return &welds_[buffer];
 }
 
-void GlBackend::Unweld(BufferId buffer, Weld& weld) {
-    if (!weld.indices)
-        return;
-    // Rare (an indexed draw from, or a second write to, a welded buffer): rebuild the plain
-    // vertices once and keep them.
+std::vector<uint8_t> GlBackend::PlainContents(BufferId buffer, const Weld& weld) {
     GLint distinctBytes = 0, indexBytes = 0;
     gl_.BindArrayBuffer(buffer);
     glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &distinctBytes);
@@ -54,12 +51,41 @@ void GlBackend::Unweld(BufferId buffer, Weld& weld) {
         std::memcpy(&at, &index[v * weld.indexSize], weld.indexSize); // little-endian
         std::memcpy(&plain[v * weld.stride], &distinct[size_t(at) * weld.stride], weld.stride);
     }
+    return plain;
+}
+
+void GlBackend::Unweld(BufferId buffer, Weld& weld) {
+    if (!weld.indices)
+        return;
+    // Rare (an indexed draw from, or a second write to, a welded buffer): rebuild the plain
+    // vertices once and keep them.
+    const std::vector<uint8_t> plain = PlainContents(buffer, weld);
+    gl_.BindArrayBuffer(buffer);
     glBufferData(GL_ARRAY_BUFFER, weld.length, plain.data(), GL_STATIC_DRAW);
     glDeleteBuffers(1, &weld.indices);
     gl_.ForgetBuffer(weld.indices);
     weld.indices = 0;
     layoutBuffer_ = 0; // the attribute pointers read other contents now
     layoutOffset_ = -1;
+}
+
+bool GlBackend::ReadsBuffers() const {
+    return ActiveGlProfile().core; // OpenGL ES has no glGetBufferSubData
+}
+
+void GlBackend::ReadBuffer(BufferId buffer, UINT length, uint8_t* bytes) {
+    if (!ReadsBuffers())
+        return;
+    MakeCurrent();
+    const Weld* weld = WeldOf(buffer);
+    if (weld && weld->indices) {
+        const std::vector<uint8_t> plain = PlainContents(buffer, *weld);
+        std::memcpy(bytes, plain.data(), std::min<size_t>(length, plain.size()));
+    } else {
+        gl_.BindArrayBuffer(buffer);
+        glGetBufferSubData(GL_ARRAY_BUFFER, 0, length, bytes);
+    }
+    QV_GL_CHECK("Lock (buffer)");
 }
 
 void GlBackend::WriteBuffer(BufferId buffer, UINT offset, UINT size, const uint8_t* bytes) {

@@ -1,7 +1,7 @@
 // Static vertex buffers written once are drawn through an index of their distinct vertices.
 // What a caller sees stays the same: the pixels of every way of drawing them (checked against
 // the same triangles drawn from user memory, which is never indexed), the contents a later
-// lock returns, and a second write.
+// lock returns (the device keeps no copy of a static buffer once written), and a second write.
 #include "d3d8_fixture.h"
 
 #include <epoxy/gl.h>
@@ -236,6 +236,44 @@ TEST_F(StaticBufferTest, LeavesOutOnlyTrianglesOutsideTheView) {
     EXPECT_EQ(Frame(), expected) << "from above";
     device_->SetStreamSource(0, nullptr, 0);
     buffer->Release();
+}
+
+// Written in two halves, each lock sees what came before it, whether the backend kept the
+// buffer as written (three vertices, nothing to index) or through an index (the grid); every
+// later lock, before a draw or after one, sees the whole as written and draws it.
+TEST_F(StaticBufferTest, EachLockSeesTheWritesBeforeIt) {
+    const std::vector<PretransformedVertex> grid = Grid();
+    const std::vector<PretransformedVertex> cases[] = {
+        {grid[0], grid[1], grid[2]},
+        grid,
+    };
+    for (const std::vector<PretransformedVertex>& v : cases) {
+        const UINT bytes = UINT(v.size() * sizeof(PretransformedVertex));
+        const UINT half = UINT(v.size() / 2 * sizeof(PretransformedVertex));
+        IDirect3DVertexBuffer8* buffer = nullptr;
+        ASSERT_EQ(device_->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, kPretransformedFvf,
+                                              D3DPOOL_MANAGED, &buffer),
+                  D3D_OK);
+        BYTE* data = nullptr;
+        ASSERT_EQ(buffer->Lock(0, half, &data, 0), D3D_OK);
+        std::memcpy(data, v.data(), half);
+        ASSERT_EQ(buffer->Unlock(), D3D_OK);
+        ASSERT_EQ(buffer->Lock(half, 0, &data, 0), D3D_OK);
+        std::memcpy(data, reinterpret_cast<const BYTE*>(v.data()) + half, bytes - half);
+        ASSERT_EQ(buffer->Unlock(), D3D_OK);
+        for (const char* when : {"before drawing", "after drawing"}) {
+            ASSERT_EQ(buffer->Lock(0, 0, &data, D3DLOCK_READONLY), D3D_OK);
+            EXPECT_EQ(std::memcmp(data, v.data(), bytes), 0) << v.size() << " vertices " << when;
+            buffer->Unlock();
+            const std::vector<D3DCOLOR> expected = FromUserMemory(v, 0, UINT(v.size() / 3));
+            Begin();
+            device_->SetStreamSource(0, buffer, sizeof(PretransformedVertex));
+            ASSERT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, 0, UINT(v.size() / 3)), D3D_OK);
+            EXPECT_EQ(Frame(), expected) << v.size() << " vertices " << when;
+        }
+        device_->SetStreamSource(0, nullptr, 0);
+        buffer->Release();
+    }
 }
 
 } // namespace
