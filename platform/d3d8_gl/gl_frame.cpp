@@ -126,6 +126,13 @@ void GlBackend::Clear(DWORD flags, D3DCOLOR color, float z, DWORD stencil, const
     if (flags & D3DCLEAR_STENCIL) {
         glClearStencil(static_cast<GLint>(stencil));
         mask |= GL_STENCIL_BUFFER_BIT;
+    } else if ((flags & D3DCLEAR_ZBUFFER) && parameters_.AutoDepthStencilFormat != D3DFMT_D24S8 &&
+               parameters_.AutoDepthStencilFormat != D3DFMT_D15S1 &&
+               parameters_.AutoDepthStencilFormat != D3DFMT_D24X4S4) {
+        // The window's depth buffer carries stencil bits that a format without stencil never
+        // reads: clearing them with the depth writes whole words, not depth beside stencil.
+        glClearStencil(0);
+        mask |= GL_STENCIL_BUFFER_BIT;
     }
     GLint box[4];
     MapRect(rect.x1, rect.y1, rect.x2, rect.y2, box);
