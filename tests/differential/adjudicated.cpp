@@ -1,5 +1,9 @@
 #include "adjudicated.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
 namespace differential {
 
 namespace {
@@ -257,6 +261,60 @@ void EqualPaddingRows(Scene& s) {
     }
 }
 
+// The longest vertex normal of the scene's draws in camera space, transformed as normals are
+// (by the inverse transpose of the world-view matrix); 0 without normals.
+float LongestCameraNormal(const Scene& s) {
+    if (s.transformed() || !(s.fvf & D3DFVF_NORMAL))
+        return 0.0f;
+    D3DMATRIX m;
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column) {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k)
+                sum += s.world.m[row][k] * s.view.m[k][column];
+            m.m[row][column] = sum;
+        }
+    // The cofactors of the upper 3x3 over its determinant: the inverse transpose.
+    float c[3][3];
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column) {
+            const int r1 = (row + 1) % 3, r2 = (row + 2) % 3;
+            const int c1 = (column + 1) % 3, c2 = (column + 2) % 3;
+            c[row][column] = m.m[r1][c1] * m.m[r2][c2] - m.m[r1][c2] * m.m[r2][c1];
+        }
+    const float det = m._11 * c[0][0] + m._12 * c[0][1] + m._13 * c[0][2];
+    if (det == 0.0f)
+        return 0.0f;
+    float longest = 0.0f;
+    for (const DrawDesc& d : s.draws)
+        for (size_t at = 12; at + 12 <= d.vertices.size(); at += s.stride) {
+            float n[3];
+            std::memcpy(n, d.vertices.data() + at, sizeof(n));
+            float length2 = 0.0f;
+            for (int column = 0; column < 3; ++column) {
+                // Row vectors: n' = n * (M^-1)^T, whose column j is sum_i n_i c[j][i] / det.
+                float v = 0.0f;
+                for (int i = 0; i < 3; ++i)
+                    v += n[i] * c[column][i];
+                v /= det;
+                length2 += v * v;
+            }
+            longest = std::max(longest, std::sqrt(length2));
+        }
+    return longest;
+}
+
+// A lit scene whose normals reach lighting longer than unit length: not normalised by the
+// device (NORMALIZENORMALS off), nor by the application.
+bool LightsLongNormals(const Scene& s) {
+    return s.lit() && s.enabledLights() > 0 && s.render[D3DRS_NORMALIZENORMALS] == FALSE &&
+           LongestCameraNormal(s) > 1.001f;
+}
+
+void NormalizeNormals(Scene& s) {
+    s.render[D3DRS_NORMALIZENORMALS] = TRUE;
+}
+
 } // namespace
 
 const AdjudicatedCase kAdjudicatedCases[] = {
@@ -289,6 +347,17 @@ const AdjudicatedCase kAdjudicatedCases[] = {
      "the previous blending stage (the diffuse colour at stage 0); the colour and alpha of a "
      "stage both read the stage's inputs",
      "ours", DotDiffuseForAlpha},
+    {"a lit scene's normals reach lighting longer than unit length (NORMALIZENORMALS off)",
+     LightsLongNormals,
+     "the lighting equations with the normal as it is: N.Ldir and N.H grow with its length",
+     "the same but at some vertices with the longest normals, where a light's contribution "
+     "comes out smaller (scene 174's worst pixel: ours 1bffc1, Wine 1b5ec1)",
+     "Direct3D 8 lighting: Diffuse = sum[Cd * Ld * (N.Ldir) * Atten * Spot], Specular = Cs * "
+     "sum[Ls * (N.H)^P * Atten * Spot], N the vertex normal; vertex normals must be normalised "
+     "to compute lighting correctly, by the application or by D3DRS_NORMALIZENORMALS = TRUE. "
+     "Longer normals are outside the equations: either may be drawn. Normalised by the device, "
+     "both agree",
+     "either (not documented)", NormalizeNormals},
     {"a stage's texture transform passes one element (COUNT1) for its 2-D texture",
      PassesOneElement,
      "the texture is read at (u, 0): the one element passed, the missing one 0 as a vertex "
