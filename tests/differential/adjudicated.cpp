@@ -315,6 +315,82 @@ void NormalizeNormals(Scene& s) {
     s.render[D3DRS_NORMALIZENORMALS] = TRUE;
 }
 
+DWORD SpecularAsDiffuse(DWORD arg) {
+    return Names(arg, D3DTA_SPECULAR) ? (arg & ~D3DTA_SELECTMASK) | D3DTA_DIFFUSE : arg;
+}
+
+// A lit scene with specular highlights off whose stages read the specular colour.
+bool ReadsUnlitSpecular(const Scene& s) {
+    if (!s.lit() || s.render[D3DRS_SPECULARENABLE] != FALSE)
+        return false;
+    for (int stage = 0; stage < s.activeStages(); ++stage)
+        if (StageReads(s, stage, D3DTA_SPECULAR))
+            return true;
+    return false;
+}
+
+// Every specular argument of every stage.
+void SpecularArgumentsAsDiffuse(Scene& s) {
+    for (int stage = 0; stage < kStages; ++stage)
+        for (D3DTEXTURESTAGESTATETYPE type : {D3DTSS_COLORARG0, D3DTSS_COLORARG1, D3DTSS_COLORARG2,
+                                              D3DTSS_ALPHAARG0, D3DTSS_ALPHAARG1, D3DTSS_ALPHAARG2})
+            s.stage[stage][type] = SpecularAsDiffuse(s.stage[stage][type]);
+}
+
+// The colour operations that read their first argument's alpha.
+bool ReadsArg1Alpha(DWORD op) {
+    return op >= D3DTOP_MODULATEALPHA_ADDCOLOR && op <= D3DTOP_MODULATEINVCOLOR_ADDALPHA;
+}
+
+// The arguments of a stage through which it reads the specular colour's alpha: those of its
+// alpha operation, the colour arguments that replicate alpha, the first argument of a colour
+// operation that reads its alpha. Rewritten by `rewrite` where given.
+bool ReadsSpecularAlpha(DWORD* t, DWORD (*rewrite)(DWORD)) {
+    bool reads = false;
+    auto visit = [&](D3DTEXTURESTAGESTATETYPE type, bool alpha) {
+        DWORD& arg = t[type];
+        if (!Names(arg, D3DTA_SPECULAR) || !(alpha || (arg & D3DTA_ALPHAREPLICATE)))
+            return;
+        reads = true;
+        if (rewrite)
+            arg = rewrite(arg);
+    };
+    const DWORD color[3] = {t[D3DTSS_COLORARG0], t[D3DTSS_COLORARG1], t[D3DTSS_COLORARG2]};
+    const DWORD alpha[3] = {t[D3DTSS_ALPHAARG0], t[D3DTSS_ALPHAARG1], t[D3DTSS_ALPHAARG2]};
+    const D3DTEXTURESTAGESTATETYPE colorTypes[3] = {D3DTSS_COLORARG0, D3DTSS_COLORARG1,
+                                                    D3DTSS_COLORARG2};
+    const D3DTEXTURESTAGESTATETYPE alphaTypes[3] = {D3DTSS_ALPHAARG0, D3DTSS_ALPHAARG1,
+                                                    D3DTSS_ALPHAARG2};
+    for (int i = 0; i < 3; ++i) {
+        const DWORD one[3] = {i == 0 ? color[0] : 0, i == 1 ? color[1] : 0, i == 2 ? color[2] : 0};
+        if (OperationReads(t[D3DTSS_COLOROP], one, D3DTA_SPECULAR))
+            visit(colorTypes[i], i == 1 && ReadsArg1Alpha(t[D3DTSS_COLOROP]));
+        const DWORD oneAlpha[3] = {i == 0 ? alpha[0] : 0, i == 1 ? alpha[1] : 0,
+                                   i == 2 ? alpha[2] : 0};
+        if (t[D3DTSS_COLOROP] != D3DTOP_DOTPRODUCT3 &&
+            OperationReads(t[D3DTSS_ALPHAOP], oneAlpha, D3DTA_SPECULAR))
+            visit(alphaTypes[i], true);
+    }
+    return reads;
+}
+
+bool ReadsLitSpecularAlpha(const Scene& s) {
+    if (!s.lit())
+        return false;
+    for (int stage = 0; stage < s.activeStages(); ++stage) {
+        DWORD t[32];
+        std::memcpy(t, s.stage[stage], sizeof(t));
+        if (ReadsSpecularAlpha(t, nullptr))
+            return true;
+    }
+    return false;
+}
+
+void LitSpecularAlphaAsDiffuse(Scene& s) {
+    for (int stage = 0; stage < s.activeStages(); ++stage)
+        ReadsSpecularAlpha(s.stage[stage], SpecularAsDiffuse);
+}
+
 } // namespace
 
 const AdjudicatedCase kAdjudicatedCases[] = {
@@ -358,6 +434,21 @@ const AdjudicatedCase kAdjudicatedCases[] = {
      "Longer normals are outside the equations: either may be drawn. Normalised by the device, "
      "both agree",
      "either (not documented)", NormalizeNormals},
+    {"a stage reads the specular colour of a lit scene with specular highlights off",
+     ReadsUnlitSpecular, "the specular argument reads 0: no specular colour is computed",
+     "the specular argument reads the specular lighting, computed though highlights are off",
+     "Direct3D 8 lighting, specular lighting: the default lighting state does not calculate "
+     "specular highlights; to enable specular lighting, D3DRS_SPECULARENABLE is set to TRUE; "
+     "with it FALSE only the diffuse colour is computed and the specular colour of every vertex "
+     "is 0",
+     "ours", SpecularArgumentsAsDiffuse},
+    {"a stage reads the alpha of a lit scene's specular colour", ReadsLitSpecularAlpha,
+     "0: the lighting equations give the specular colour's red, green and blue only",
+     "another alpha (not 0)",
+     "Direct3D 8 lighting: Specular = Cs * sum[Ls * (N.H)^P * Atten * Spot] is a colour; what the "
+     "alpha of the lit specular colour holds is not documented (devices keep the fog factor "
+     "there): either may be drawn. Read as the diffuse alpha instead, both agree",
+     "either (not documented)", LitSpecularAlphaAsDiffuse},
     {"a stage's texture transform passes one element (COUNT1) for its 2-D texture",
      PassesOneElement,
      "the texture is read at (u, 0): the one element passed, the missing one 0 as a vertex "
