@@ -486,15 +486,30 @@ const AdjudicatedCase kAdjudicatedCases[] = {
      "either (not documented)", EqualPaddingRows},
 };
 
-const AdjudicatedCase kWineLostDrawCase = {
-    "Wine draws nothing where the two differ",
-    nullptr,
-    "the primitives, shaded as the states say",
-    "the cleared target only, though every draw returned D3D_OK",
-    "Direct3D 8 DrawPrimitive, DrawIndexedPrimitive, DrawPrimitiveUP: D3D_OK means the "
-    "primitives are rendered with the current states; no state of a scene depends on earlier "
-    "scenes once it is set",
-    "ours",
+namespace {
+
+bool DrawsTransformedLines(const Scene& s) {
+    if (!s.transformed())
+        return false;
+    for (const DrawDesc& d : s.draws)
+        if (d.type == D3DPT_LINELIST || d.type == D3DPT_LINESTRIP)
+            return true;
+    return false;
+}
+
+} // namespace
+
+const AdjudicatedCase kLineStepCase = {
+    "pre-transformed lines step at other pixels",
+    DrawsTransformedLines,
+    "each line's pixels by the diamond rule of the underlying rasteriser, pixel centres at "
+    "integer coordinates",
+    "the same lines, some of their steps a pixel earlier or later: every pixel where the two "
+    "differ has the other's colour next to it",
+    "Direct3D 8 rasterization rules: pixel centres at integer coordinates; non-antialiased lines "
+    "are drawn as GDI draws them, and the rules do not necessarily apply to all hardware, minor "
+    "variations being expected: where a line steps between two pixels is left to the device",
+    "either (within the documented variation)",
     nullptr};
 
 const int kAdjudicatedCaseCount = sizeof(kAdjudicatedCases) / sizeof(kAdjudicatedCases[0]);

@@ -21,10 +21,10 @@ struct AdjudicatedCase {
 extern const AdjudicatedCase kAdjudicatedCases[];
 extern const int kAdjudicatedCaseCount;
 
-// One case is decided on what was drawn rather than on the state: Wine leaves the cleared
-// target wherever the two differ (the comparer computes the clears), while its draws return
-// D3D_OK. Its resolve is unused.
-extern const AdjudicatedCase kWineLostDrawCase;
+// One case is decided on what was drawn as well as on the state: the comparer explains a
+// scene of pre-transformed lines by it where every pixel that differs has, in the other
+// drawing, a pixel of its colour next to it. Its resolve is unused.
+extern const AdjudicatedCase kLineStepCase;
 
 // The first case that applies to the scene, or null.
 const AdjudicatedCase* FindAdjudicatedCase(const Scene& scene);

@@ -95,41 +95,30 @@ void PrintComparison(uint64_t seed, const char* verdict, const Comparison& c,
         PrintCalls(a, b);
 }
 
-// The target as the scene's clears alone leave it: the background, then each clear (inside the
-// viewport, cut by its rectangles).
-std::vector<uint32_t> ClearedTarget(const differential::Scene& s) {
-    std::vector<uint32_t> target(kWidth * kHeight, s.background & 0xFFFFFFu);
-    const LONG vx1 = static_cast<LONG>(s.viewport.X), vy1 = static_cast<LONG>(s.viewport.Y);
-    const LONG vx2 = vx1 + static_cast<LONG>(s.viewport.Width);
-    const LONG vy2 = vy1 + static_cast<LONG>(s.viewport.Height);
-    for (const differential::ClearDesc& c : s.clears) {
-        if (!(c.flags & D3DCLEAR_TARGET))
-            continue;
-        std::vector<D3DRECT> rects = c.rects;
-        if (rects.empty())
-            rects.push_back(D3DRECT{vx1, vy1, vx2, vy2});
-        for (const D3DRECT& r : rects)
-            for (LONG y = std::max(r.y1, vy1); y < std::min(r.y2, vy2); ++y)
-                for (LONG x = std::max(r.x1, vx1); x < std::min(r.x2, vx2); ++x)
-                    target[y * kWidth + x] = c.color & 0xFFFFFFu;
-    }
-    return target;
+// Whether the pixel at i of `from` has its colour in `in` at i or a neighbour of it.
+bool ColorNextTo(const std::vector<uint32_t>& from, const std::vector<uint32_t>& in, size_t i) {
+    const int x = static_cast<int>(i % kWidth), y = static_cast<int>(i / kWidth);
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const int nx = x + dx, ny = y + dy;
+            if (nx >= 0 && nx < kWidth && ny >= 0 && ny < kHeight &&
+                ChannelDistance(from[i], in[ny * kWidth + nx]) <= kTolerance)
+                return true;
+        }
+    return false;
 }
 
-// Whether Wine left the cleared target wherever the two differ (its draws are missing there).
-bool WineDrewNothingWhereTheyDiffer(const differential::Scene& s,
-                                    const differential::SceneResult& a,
-                                    const differential::SceneResult& b) {
-    const std::vector<uint32_t> cleared = ClearedTarget(s);
-    int differing = 0, cleared_there = 0;
-    for (size_t i = 0; i < a.pixels.size(); ++i) {
-        if (ChannelDistance(a.pixels[i], b.pixels[i]) <= kTolerance)
-            continue;
-        ++differing;
-        if (ChannelDistance(b.pixels[i], cleared[i]) <= 1)
-            ++cleared_there;
-    }
-    return differing > 0 && cleared_there == differing;
+// Whether the two differ only where a line steps a pixel apart: each differing pixel of either
+// has its colour next to it in the other.
+bool DifferOnlyByLineSteps(const differential::Scene& s, const differential::SceneResult& a,
+                           const differential::SceneResult& b) {
+    if (!differential::kLineStepCase.applies(s) || a.calls != b.calls || a.results != b.results)
+        return false;
+    for (size_t i = 0; i < a.pixels.size(); ++i)
+        if (ChannelDistance(a.pixels[i], b.pixels[i]) > kTolerance &&
+            (!ColorNextTo(a.pixels, b.pixels, i) || !ColorNextTo(b.pixels, a.pixels, i)))
+            return false;
+    return true;
 }
 
 // Ours, Wine's and their difference side by side, each pixel four times over, as a PPM.
@@ -214,7 +203,7 @@ int main(int argc, char** argv) {
     int scenes = 0, agreed = 0, unexplained = 0;
     std::vector<int> explainedBy(differential::kAdjudicatedCaseCount, 0);
     std::map<uint64_t, std::vector<bool>> variants; // base seed -> agreement of each variant
-    int oursUnsteady = 0, wineUnsteady = 0, hardFailures = 0, wineLostDraws = 0;
+    int oursUnsteady = 0, wineUnsteady = 0, hardFailures = 0, lineSteps = 0;
     bool hasVariants = false;
     for (uint64_t seed : order)
         hasVariants = hasVariants || (seed >> differential::kVariantShift) != 0;
@@ -265,7 +254,9 @@ int main(int argc, char** argv) {
         if (adjudicated) {
             const uint64_t resolved = seed | differential::kResolvedBit | differential::kRepeatBit;
             const Comparison r = Compare(ours[resolved], theirs[resolved]);
-            if (ours.count(resolved) && r.agrees()) {
+            if (ours.count(resolved) &&
+                (r.agrees() || DifferOnlyByLineSteps(differential::GenerateScene(resolved),
+                                                     ours[resolved], theirs[resolved]))) {
                 ++explainedBy[adjudicated - differential::kAdjudicatedCases];
                 if (verbose)
                     PrintComparison(seed, adjudicated->name, c, a, b);
@@ -276,10 +267,10 @@ int main(int argc, char** argv) {
                 Dump(dumpDir, resolved & ~differential::kRepeatBit, ours[resolved],
                      theirs[resolved]);
         }
-        if (c.callsAgree && WineDrewNothingWhereTheyDiffer(scene, a, b)) {
-            ++wineLostDraws;
+        if (DifferOnlyByLineSteps(scene, a, b)) {
+            ++lineSteps;
             if (verbose)
-                PrintComparison(seed, "Wine drew nothing where the two differ", c, a, b);
+                PrintComparison(seed, differential::kLineStepCase.name, c, a, b);
             continue;
         }
         ++unexplained;
@@ -308,7 +299,7 @@ int main(int argc, char** argv) {
                     cures.empty() ? "-" : cures.c_str(), needs.empty() ? "-" : needs.c_str());
     }
 
-    int explained = 0;
+    int explained = lineSteps;
     for (int i = 0; i < differential::kAdjudicatedCaseCount; ++i) {
         explained += explainedBy[i];
         if (explainedBy[i])
@@ -316,9 +307,9 @@ int main(int argc, char** argv) {
                         differential::kAdjudicatedCases[i].name,
                         differential::kAdjudicatedCases[i].verdict);
     }
-    if (wineLostDraws)
-        std::printf("adjudicated, %d scenes: %s (verdict: %s)\n", wineLostDraws,
-                    differential::kWineLostDrawCase.name, differential::kWineLostDrawCase.verdict);
+    if (lineSteps)
+        std::printf("adjudicated, %d scenes: %s (verdict: %s)\n", lineSteps,
+                    differential::kLineStepCase.name, differential::kLineStepCase.verdict);
     if (wineUnsteady)
         std::printf("Wine drew %d scenes differently the first time than the second (not held "
                     "against our device: a state set before a draw applies to it)\n",
