@@ -47,17 +47,45 @@ export GALLIUM_DRIVER=softpipe
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 run() { tools/with-xserver.sh "$@"; }
-run "$build/tests/differential/qv_diff_render" "${render_args[@]}" "$first" "$count" "$out/ours.bin" 2>"$out/ours.err" &
-ours=$!
-run wine "$windows_build/qv_diff_render.exe" "${render_args[@]}" "$first" "$count" "$out/wine.bin" 2>"$out/wine.err" || {
-    echo "differential: the Windows scene program failed under Wine:" >&2
-    tail -5 "$out/wine.err" >&2
-    exit 1
+# render NAME FIRST COUNT, or render NAME --resolved SEED...: both sides, side by side, into
+# $out/oursNAME.bin and $out/wineNAME.bin.
+render() {
+    local name=$1
+    shift
+    local args=("$@" OUTPUT)
+    if [ "$1" = --resolved ]; then
+        args=(--resolved OUTPUT "${@:2}")
+    fi
+    run "$build/tests/differential/qv_diff_render" "${render_args[@]}" \
+        "${args[@]/#OUTPUT/$out/ours$name.bin}" 2>"$out/ours$name.err" &
+    local ours=$!
+    run wine "$windows_build/qv_diff_render.exe" "${render_args[@]}" \
+        "${args[@]/#OUTPUT/$out/wine$name.bin}" 2>"$out/wine$name.err" || {
+        echo "differential: the Windows scene program failed under Wine:" >&2
+        tail -5 "$out/wine$name.err" >&2
+        exit 1
+    }
+    wait $ours || {
+        echo "differential: our scene program failed:" >&2
+        tail -5 "$out/ours$name.err" >&2
+        exit 1
+    }
+    if grep -q "generated shader does not compile\|generated program does not link" \
+        "$out/ours$name.err"; then
+        echo "differential: a generated program failed to compile or link:" >&2
+        grep -A3 "generated" "$out/ours$name.err" | head -20 >&2
+        exit 1
+    fi
 }
-wait $ours || { echo "differential: our scene program failed:" >&2; tail -5 "$out/ours.err" >&2; exit 1; }
-if grep -q "generated shader does not compile\|generated program does not link" "$out/ours.err"; then
-    echo "differential: a generated program failed to compile or link:" >&2
-    grep -A3 "generated" "$out/ours.err" | head -20 >&2
-    exit 1
+compare="$build/tests/differential/qv_diff_compare"
+# The scenes first; then the resolved forms of those that disagree where an adjudicated case
+# applies, so that only those are drawn a second way.
+render "" "$first" "$count"
+"$compare" "$out/ours.bin" "$out/wine.bin" --needs-resolving "$out/needs"
+resolved_args=()
+if [ -s "$out/needs" ]; then
+    mapfile -t needs <"$out/needs"
+    render "-resolved" --resolved "${needs[@]}"
+    resolved_args=(--resolved "$out/ours-resolved.bin" "$out/wine-resolved.bin")
 fi
-"$build/tests/differential/qv_diff_compare" "$out/ours.bin" "$out/wine.bin" "${compare_args[@]}"
+"$compare" "$out/ours.bin" "$out/wine.bin" "${resolved_args[@]}" "${compare_args[@]}"

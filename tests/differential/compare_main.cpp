@@ -5,12 +5,17 @@
 // pixel may go either way). A disagreement is explained only by a case of the adjudicated
 // table whose resolved scene then agrees; the comparer fails on any other.
 //
-//   qv_diff_compare OURS THEIRS [--verbose] [--dump DIR] [--allow-unexplained N]
+//   qv_diff_compare OURS THEIRS [--resolved OURS2 THEIRS2] [--verbose] [--dump DIR]
+//                   [--allow-unexplained N] [--needs-resolving FILE]
 //   qv_diff_compare --describe SEED
 //
 // --allow-unexplained N passes a run with at most N unexplained disagreements among the random
 // scenes (those still waiting for their adjudication); directed scenes, refused calls and a
 // scene our device draws differently the second time fail whatever N is.
+//
+// The resolved forms come with the scenes or in a second pair of files (qv_diff_render
+// --resolved); --needs-resolving writes the seeds whose resolved form is wanted and not given,
+// one a line, and compares nothing.
 //
 // With files of variants (qv_diff_render --variants) it also says, for each disagreeing scene,
 // which features it needs.
@@ -164,41 +169,51 @@ int main(int argc, char** argv) {
     }
     bool verbose = false;
     int allowed = 0;
-    std::string dumpDir;
+    std::string dumpDir, needsPath;
+    std::vector<std::string> paths = {argv[1], argv[2]};
     for (int i = 3; i < argc; ++i) {
         if (std::strcmp(argv[i], "--verbose") == 0)
             verbose = true;
+        else if (std::strcmp(argv[i], "--resolved") == 0 && i + 2 < argc) {
+            paths.push_back(argv[++i]);
+            paths.push_back(argv[++i]);
+        } else if (std::strcmp(argv[i], "--needs-resolving") == 0 && i + 1 < argc)
+            needsPath = argv[++i];
         else if (std::strcmp(argv[i], "--dump") == 0 && i + 1 < argc)
             dumpDir = argv[++i];
         else if (std::strcmp(argv[i], "--allow-unexplained") == 0 && i + 1 < argc)
             allowed = std::atoi(argv[++i]);
     }
-    differential::ResultReader oursFile, theirsFile;
-    std::string error;
-    if (!oursFile.Open(argv[1], &error) || !theirsFile.Open(argv[2], &error)) {
-        std::fprintf(stderr, "qv_diff_compare: %s\n", error.c_str());
-        return 2;
-    }
     std::vector<uint64_t> order;
     std::map<uint64_t, differential::SceneResult> ours, theirs;
-    for (;;) {
-        uint64_t seedA = 0, seedB = 0;
-        differential::SceneResult a, b;
-        const bool moreA = oursFile.Next(&seedA, &a), moreB = theirsFile.Next(&seedB, &b);
-        if (!moreA && !moreB)
-            break;
-        if (moreA != moreB || seedA != seedB) {
-            std::fprintf(stderr, "qv_diff_compare: the files hold different scenes\n");
+    for (size_t pair = 0; pair < paths.size(); pair += 2) {
+        differential::ResultReader oursFile, theirsFile;
+        std::string error;
+        if (!oursFile.Open(paths[pair], &error) || !theirsFile.Open(paths[pair + 1], &error)) {
+            std::fprintf(stderr, "qv_diff_compare: %s\n", error.c_str());
             return 2;
         }
-        order.push_back(seedA);
-        ours[seedA] = std::move(a);
-        theirs[seedA] = std::move(b);
+        size_t read = 0;
+        for (;; ++read) {
+            uint64_t seedA = 0, seedB = 0;
+            differential::SceneResult a, b;
+            const bool moreA = oursFile.Next(&seedA, &a), moreB = theirsFile.Next(&seedB, &b);
+            if (!moreA && !moreB)
+                break;
+            if (moreA != moreB || seedA != seedB) {
+                std::fprintf(stderr, "qv_diff_compare: the files hold different scenes\n");
+                return 2;
+            }
+            order.push_back(seedA);
+            ours[seedA] = std::move(a);
+            theirs[seedA] = std::move(b);
+        }
+        if (read != oursFile.count()) {
+            std::fprintf(stderr, "qv_diff_compare: %s is cut short\n", paths[pair].c_str());
+            return 2;
+        }
     }
-    if (order.size() != oursFile.count()) {
-        std::fprintf(stderr, "qv_diff_compare: %s is cut short\n", argv[1]);
-        return 2;
-    }
+    std::vector<uint64_t> needsResolving;
 
     int scenes = 0, agreed = 0, unexplained = 0;
     std::vector<int> explainedBy(differential::kAdjudicatedCaseCount, 0);
@@ -236,7 +251,7 @@ int main(int argc, char** argv) {
             std::vector<bool>& v = variants[base];
             v.resize(2 * differential::kFeatures + 1);
             // A variant agrees when its resolved form does, if an adjudicated case applies.
-            const uint64_t resolved = seed | differential::kResolvedBit | differential::kRepeatBit;
+            const uint64_t resolved = seed | differential::kResolvedBit;
             v[variant] = ours.count(resolved) ? Compare(ours[resolved], theirs[resolved]).agrees()
                                               : c.agrees();
             if (variant != 0)
@@ -252,20 +267,27 @@ int main(int argc, char** argv) {
         const differential::Scene scene = differential::GenerateScene(seed);
         const differential::AdjudicatedCase* adjudicated = differential::FindAdjudicatedCase(scene);
         if (adjudicated) {
-            const uint64_t resolved = seed | differential::kResolvedBit | differential::kRepeatBit;
-            const Comparison r = Compare(ours[resolved], theirs[resolved]);
-            if (ours.count(resolved) &&
-                (r.agrees() || DifferOnlyByLineSteps(differential::GenerateScene(resolved),
-                                                     ours[resolved], theirs[resolved]))) {
+            // A resolved form that was not drawn explains nothing.
+            const uint64_t resolved = seed | differential::kResolvedBit;
+            const bool drawn = ours.count(resolved) != 0 && theirs.count(resolved) != 0;
+            if (!drawn && !needsPath.empty()) {
+                needsResolving.push_back(seed);
+                continue;
+            }
+            const Comparison r = drawn ? Compare(ours[resolved], theirs[resolved]) : Comparison();
+            if (drawn && (r.agrees() || DifferOnlyByLineSteps(differential::GenerateScene(resolved),
+                                                              ours[resolved], theirs[resolved]))) {
                 ++explainedBy[adjudicated - differential::kAdjudicatedCases];
                 if (verbose)
                     PrintComparison(seed, adjudicated->name, c, a, b);
                 continue;
             }
-            PrintComparison(seed, "DISAGREE (resolved too)", r, ours[resolved], theirs[resolved]);
-            if (!dumpDir.empty() && ours.count(resolved))
-                Dump(dumpDir, resolved & ~differential::kRepeatBit, ours[resolved],
-                     theirs[resolved]);
+            if (drawn) {
+                PrintComparison(seed, "DISAGREE (resolved too)", r, ours[resolved],
+                                theirs[resolved]);
+                if (!dumpDir.empty())
+                    Dump(dumpDir, resolved, ours[resolved], theirs[resolved]);
+            }
         }
         if (DifferOnlyByLineSteps(scene, a, b)) {
             ++lineSteps;
@@ -280,6 +302,15 @@ int main(int argc, char** argv) {
         std::printf("%s", differential::DescribeScene(scene).c_str());
         if (!dumpDir.empty())
             Dump(dumpDir, seed, a, b);
+    }
+    if (!needsPath.empty()) {
+        std::FILE* needs = std::fopen(needsPath.c_str(), "w");
+        if (!needs)
+            return 2;
+        for (uint64_t seed : needsResolving)
+            std::fprintf(needs, "%llu\n", static_cast<unsigned long long>(seed));
+        std::fclose(needs);
+        return 0;
     }
     for (const auto& entry : variants) {
         const std::vector<bool>& v = entry.second;

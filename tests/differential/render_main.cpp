@@ -3,10 +3,12 @@
 // for Windows with mingw-w64, where it takes d3d8.dll's Direct3DCreate8 at run time.
 //
 //   qv_diff_render [--fresh-devices] FIRST_SEED COUNT OUTPUT_FILE
+//   qv_diff_render [--fresh-devices] --resolved OUTPUT_FILE SEED...
 //   qv_diff_render [--fresh-devices] --variants OUTPUT_FILE SEED...
 //
 // COUNT random scenes from FIRST_SEED on, then every directed scene; or each SEED's scene with
-// every variant of it (see VariantScene).
+// its adjudicated cases resolved (see ResolvedScene); or each SEED's scene with every variant of
+// it (see VariantScene).
 #include "adjudicated.h"
 #include "results.h"
 #include "scene.h"
@@ -98,11 +100,8 @@ IDirect3DDevice8* CreateDevice(IDirect3D8* direct3D, HWND window) {
     return device;
 }
 
-// Prints what the device offers, once.
-bool ReportCaps(IDirect3D8* direct3D, HWND window) {
-    IDirect3DDevice8* device = CreateDevice(direct3D, window);
-    if (!device)
-        return false;
+// Prints what the device offers.
+void ReportCaps(IDirect3DDevice8* device) {
     D3DCAPS8 caps = {};
     device->GetDeviceCaps(&caps);
     std::fprintf(stderr,
@@ -111,8 +110,6 @@ bool ReportCaps(IDirect3D8* direct3D, HWND window) {
                  static_cast<unsigned long>(caps.MaxSimultaneousTextures),
                  static_cast<unsigned long>(caps.MaxActiveLights),
                  static_cast<unsigned long>(caps.TextureOpCaps));
-    device->Release();
-    return true;
 }
 
 } // namespace
@@ -124,27 +121,40 @@ int main(int argc, char** argv) {
         --argc;
         ++argv;
     }
-    std::vector<uint64_t> seeds;
+    // Each scene is drawn twice in a row (the comparer holds the second drawings against each
+    // other and each side's first against its second); a resolved form once. Variants are each
+    // followed by their resolved form where an adjudicated case applies to them.
+    std::vector<std::vector<uint64_t>> groups;
     const char* output = nullptr;
     if (argc >= 4 && std::strcmp(argv[1], "--variants") == 0) {
         output = argv[2];
         for (int i = 3; i < argc; ++i)
-            for (int variant = 0; variant <= 2 * differential::kFeatures; ++variant)
-                seeds.push_back(std::strtoull(argv[i], nullptr, 10) |
-                                static_cast<uint64_t>(variant) << differential::kVariantShift);
+            for (int variant = 0; variant <= 2 * differential::kFeatures; ++variant) {
+                const uint64_t seed = std::strtoull(argv[i], nullptr, 10) |
+                                      static_cast<uint64_t>(variant) << differential::kVariantShift;
+                groups.push_back({seed, seed | differential::kRepeatBit});
+                if (differential::FindAdjudicatedCase(differential::GenerateScene(seed)))
+                    groups.push_back({seed | differential::kResolvedBit});
+            }
+    } else if (argc >= 3 && std::strcmp(argv[1], "--resolved") == 0) {
+        output = argv[2];
+        for (int i = 3; i < argc; ++i)
+            groups.push_back({std::strtoull(argv[i], nullptr, 10) | differential::kResolvedBit});
     } else if (argc == 4) {
         const uint64_t first = std::strtoull(argv[1], nullptr, 10);
         const uint64_t count = std::strtoull(argv[2], nullptr, 10);
         for (uint64_t i = 0; i < count; ++i)
-            seeds.push_back(first + i);
-        for (int i = 0; i < differential::DirectedSceneCount(); ++i)
-            seeds.push_back(differential::kDirectedSeedBase + i);
+            groups.push_back({first + i, (first + i) | differential::kRepeatBit});
+        for (int i = 0; i < differential::DirectedSceneCount(); ++i) {
+            const uint64_t seed = differential::kDirectedSeedBase + i;
+            groups.push_back({seed, seed | differential::kRepeatBit});
+        }
         output = argv[3];
     } else {
         std::fprintf(stderr,
                      "usage: qv_diff_render [--fresh-devices] FIRST_SEED COUNT OUTPUT_FILE\n"
-                     "       qv_diff_render [--fresh-devices] --variants OUTPUT_FILE "
-                     "SEED...\n");
+                     "       qv_diff_render [--fresh-devices] --resolved OUTPUT_FILE SEED...\n"
+                     "       qv_diff_render [--fresh-devices] --variants OUTPUT_FILE SEED...\n");
         return 2;
     }
 
@@ -166,28 +176,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "qv_diff_render: Direct3DCreate8 failed\n");
         return 1;
     }
-    if (!ReportCaps(direct3D, window))
-        return 1;
 
-    // Each scene is drawn twice in a row (the comparer holds the second drawings against each
-    // other and each side's first against its second), from every state at its default: the
-    // device's own defaults applied again through a state block, or with --fresh-devices a new
-    // device, so that nothing an earlier scene set reaches it. A scene with an adjudicated case
-    // in it is followed by its resolved form, drawn twice the same way.
-    std::vector<std::vector<uint64_t>> groups;
-    for (uint64_t seed : seeds) {
-        groups.push_back({seed, seed | differential::kRepeatBit});
-        if (differential::FindAdjudicatedCase(differential::GenerateScene(seed)))
-            groups.push_back({seed | differential::kResolvedBit,
-                              seed | differential::kResolvedBit | differential::kRepeatBit});
-    }
+    // Every group starts from every state at its default: the device's own defaults applied
+    // again through a state block, or with --fresh-devices a new device, so that nothing an
+    // earlier scene set reaches it.
+    size_t drawings = 0;
+    for (const std::vector<uint64_t>& group : groups)
+        drawings += group.size();
     std::FILE* out = std::fopen(output, "wb");
-    if (!out || !differential::WriteHeader(out, static_cast<uint32_t>(2 * groups.size()))) {
+    if (!out || !differential::WriteHeader(out, static_cast<uint32_t>(drawings))) {
         std::fprintf(stderr, "qv_diff_render: cannot write %s\n", output);
         return 1;
     }
     IDirect3DDevice8* device = nullptr;
     DWORD defaults = 0;
+    bool reported = false;
     differential::SceneResult result;
     for (const std::vector<uint64_t>& group : groups) {
         if (device && freshDevices) {
@@ -201,6 +204,9 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "qv_diff_render: no device or no state block\n");
                 return 1;
             }
+            if (!reported)
+                ReportCaps(device);
+            reported = true;
         } else {
             device->ApplyStateBlock(defaults);
         }
