@@ -8,6 +8,32 @@ namespace differential {
 
 namespace {
 
+const D3DTEXTURESTAGESTATETYPE kColorArgs[3] = {D3DTSS_COLORARG0, D3DTSS_COLORARG1,
+                                                D3DTSS_COLORARG2};
+const D3DTEXTURESTAGESTATETYPE kAlphaArgs[3] = {D3DTSS_ALPHAARG0, D3DTSS_ALPHAARG1,
+                                                D3DTSS_ALPHAARG2};
+
+// The arguments of a stage's colour or alpha operation, ARG0 first.
+struct Arguments {
+    DWORD v[3];
+    Arguments(const DWORD* t, bool color) {
+        for (int i = 0; i < 3; ++i)
+            v[i] = t[(color ? kColorArgs : kAlphaArgs)[i]];
+    }
+};
+
+DWORD Operation(const DWORD* t, bool color) {
+    return t[color ? D3DTSS_COLOROP : D3DTSS_ALPHAOP];
+}
+
+// Whether the predicate holds for any stage before the first disabled one.
+bool AnyStage(const Scene& s, bool (*holds)(const Scene& s, int stage)) {
+    for (int stage = 0; stage < s.activeStages(); ++stage)
+        if (holds(s, stage))
+            return true;
+    return false;
+}
+
 bool Names(DWORD argument, DWORD what) {
     return (argument & D3DTA_SELECTMASK) == what;
 }
@@ -35,10 +61,8 @@ bool OperationReads(DWORD op, const DWORD args[3], DWORD what) {
 
 bool StageReads(const Scene& s, int stage, DWORD what) {
     const DWORD* t = s.stage[stage];
-    const DWORD color[3] = {t[D3DTSS_COLORARG0], t[D3DTSS_COLORARG1], t[D3DTSS_COLORARG2]};
-    const DWORD alpha[3] = {t[D3DTSS_ALPHAARG0], t[D3DTSS_ALPHAARG1], t[D3DTSS_ALPHAARG2]};
-    return OperationReads(t[D3DTSS_COLOROP], color, what) ||
-           OperationReads(t[D3DTSS_ALPHAOP], alpha, what);
+    return OperationReads(Operation(t, true), Arguments(t, true).v, what) ||
+           OperationReads(Operation(t, false), Arguments(t, false).v, what);
 }
 
 bool ReadsUnboundTexture(const Scene& s) {
@@ -91,10 +115,7 @@ bool WeighsByUnnamedSource(DWORD op, const DWORD args[3]) {
 }
 
 bool WeighsByUnnamedSource(const DWORD* t, bool color) {
-    const DWORD args[3] = {t[color ? D3DTSS_COLORARG0 : D3DTSS_ALPHAARG0],
-                           t[color ? D3DTSS_COLORARG1 : D3DTSS_ALPHAARG1],
-                           t[color ? D3DTSS_COLORARG2 : D3DTSS_ALPHAARG2]};
-    return WeighsByUnnamedSource(t[color ? D3DTSS_COLOROP : D3DTSS_ALPHAOP], args);
+    return WeighsByUnnamedSource(Operation(t, color), Arguments(t, color).v);
 }
 
 bool WeighsByUnnamedSource(const Scene& s) {
@@ -171,10 +192,7 @@ bool PassesOneElement(const Scene& s, int stage) {
 }
 
 bool PassesOneElement(const Scene& s) {
-    for (int stage = 0; stage < s.activeStages(); ++stage)
-        if (PassesOneElement(s, stage))
-            return true;
-    return false;
+    return AnyStage(s, PassesOneElement);
 }
 
 // Two elements, the second made 0 by the transform: the 1-D coordinate read at v = 0.
@@ -196,10 +214,7 @@ bool ProjectsByEarlierElement(const Scene& s, int stage) {
 }
 
 bool ProjectsByEarlierElement(const Scene& s) {
-    for (int stage = 0; stage < s.activeStages(); ++stage)
-        if (ProjectsByEarlierElement(s, stage))
-            return true;
-    return false;
+    return AnyStage(s, ProjectsByEarlierElement);
 }
 
 // No state divides by an element before the fourth otherwise: the projection is taken out, and
@@ -241,10 +256,7 @@ bool ProjectsPaddedSet(const Scene& s, int stage) {
 }
 
 bool ProjectsPaddedSet(const Scene& s) {
-    for (int stage = 0; stage < s.activeStages(); ++stage)
-        if (ProjectsPaddedSet(s, stage))
-            return true;
-    return false;
+    return AnyStage(s, ProjectsPaddedSet);
 }
 
 // Every row past the set's elements made equal to the first of them: a padding with one 1 in
@@ -347,29 +359,24 @@ bool ReadsArg1Alpha(DWORD op) {
 // operation that reads its alpha. Rewritten by `rewrite` where given.
 bool ReadsSpecularAlpha(DWORD* t, DWORD (*rewrite)(DWORD)) {
     bool reads = false;
-    auto visit = [&](D3DTEXTURESTAGESTATETYPE type, bool alpha) {
-        DWORD& arg = t[type];
-        if (!Names(arg, D3DTA_SPECULAR) || !(alpha || (arg & D3DTA_ALPHAREPLICATE)))
-            return;
-        reads = true;
-        if (rewrite)
-            arg = rewrite(arg);
-    };
-    const DWORD color[3] = {t[D3DTSS_COLORARG0], t[D3DTSS_COLORARG1], t[D3DTSS_COLORARG2]};
-    const DWORD alpha[3] = {t[D3DTSS_ALPHAARG0], t[D3DTSS_ALPHAARG1], t[D3DTSS_ALPHAARG2]};
-    const D3DTEXTURESTAGESTATETYPE colorTypes[3] = {D3DTSS_COLORARG0, D3DTSS_COLORARG1,
-                                                    D3DTSS_COLORARG2};
-    const D3DTEXTURESTAGESTATETYPE alphaTypes[3] = {D3DTSS_ALPHAARG0, D3DTSS_ALPHAARG1,
-                                                    D3DTSS_ALPHAARG2};
-    for (int i = 0; i < 3; ++i) {
-        const DWORD one[3] = {i == 0 ? color[0] : 0, i == 1 ? color[1] : 0, i == 2 ? color[2] : 0};
-        if (OperationReads(t[D3DTSS_COLOROP], one, D3DTA_SPECULAR))
-            visit(colorTypes[i], i == 1 && ReadsArg1Alpha(t[D3DTSS_COLOROP]));
-        const DWORD oneAlpha[3] = {i == 0 ? alpha[0] : 0, i == 1 ? alpha[1] : 0,
-                                   i == 2 ? alpha[2] : 0};
-        if (t[D3DTSS_COLOROP] != D3DTOP_DOTPRODUCT3 &&
-            OperationReads(t[D3DTSS_ALPHAOP], oneAlpha, D3DTA_SPECULAR))
-            visit(alphaTypes[i], true);
+    for (bool color : {true, false}) {
+        const DWORD op = Operation(t, color);
+        // Under a DOTPRODUCT3 colour operation the alpha operation is not used.
+        if (!color && t[D3DTSS_COLOROP] == D3DTOP_DOTPRODUCT3)
+            continue;
+        for (int i = 0; i < 3; ++i) {
+            DWORD& arg = t[(color ? kColorArgs : kAlphaArgs)[i]];
+            DWORD one[3] = {0, 0, 0};
+            one[i] = arg;
+            const bool alphaRead =
+                !color || (arg & D3DTA_ALPHAREPLICATE) || (i == 1 && ReadsArg1Alpha(op));
+            if (!alphaRead || !Names(arg, D3DTA_SPECULAR) ||
+                !OperationReads(op, one, D3DTA_SPECULAR))
+                continue;
+            reads = true;
+            if (rewrite)
+                arg = rewrite(arg);
+        }
     }
     return reads;
 }

@@ -99,4 +99,19 @@ std::string DescribeScene(const Scene& scene);
 // Size in bytes of a vertex of the format.
 UINT VertexSize(DWORD fvf);
 
+// Every operation the fixed-function stages define but bump mapping and premodulation, which
+// need formats and stages the scenes do not set up.
+extern const DWORD kStageOperations[];
+extern const int kStageOperationCount;
+
+D3DMATRIX IdentityMatrix();
+
+// Appends to the draw's indices the triangles of a grid of (n + 1) x (n + 1) vertices, row by
+// row, two a cell, wound the other way round where `reversed`.
+void AppendGridTriangles(DrawDesc& draw, int n, bool reversed);
+
+// Sets the stage disabled (colour and alpha), without a texture or a transform, its arguments,
+// coordinates, addressing and filters at plain values.
+void DisableStage(Scene& scene, int stage);
+
 } // namespace differential

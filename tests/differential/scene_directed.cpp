@@ -14,13 +14,6 @@ struct QuadVertex {
     float u, v;
 };
 
-D3DMATRIX Identity() {
-    D3DMATRIX m;
-    std::memset(&m, 0, sizeof(m));
-    m._11 = m._22 = m._33 = m._44 = 1.0f;
-    return m;
-}
-
 // Every state at a plain value: no lighting, no blending, no tests, stage 0 selecting the
 // diffuse colour and alpha, the rest disabled.
 Scene PlainQuad(uint64_t seed, D3DCOLOR diffuse, D3DCOLOR specular) {
@@ -48,27 +41,14 @@ Scene PlainQuad(uint64_t seed, D3DCOLOR diffuse, D3DCOLOR specular) {
     r[D3DRS_SPECULARMATERIALSOURCE] = D3DMCS_COLOR2;
     r[D3DRS_COLORWRITEENABLE] = 0xF;
     r[D3DRS_BLENDOP] = D3DBLENDOP_ADD;
-    for (int stage = 0; stage < kStages; ++stage) {
-        DWORD* t = s.stage[stage];
-        t[D3DTSS_COLOROP] = stage == 0 ? D3DTOP_SELECTARG1 : D3DTOP_DISABLE;
-        t[D3DTSS_ALPHAOP] = stage == 0 ? D3DTOP_SELECTARG1 : D3DTOP_DISABLE;
-        t[D3DTSS_COLORARG1] = stage == 0 ? D3DTA_DIFFUSE : D3DTA_TEXTURE;
-        t[D3DTSS_ALPHAARG1] = stage == 0 ? D3DTA_DIFFUSE : D3DTA_TEXTURE;
-        t[D3DTSS_COLORARG2] = D3DTA_CURRENT;
-        t[D3DTSS_ALPHAARG2] = D3DTA_CURRENT;
-        t[D3DTSS_COLORARG0] = D3DTA_CURRENT;
-        t[D3DTSS_ALPHAARG0] = D3DTA_CURRENT;
-        t[D3DTSS_RESULTARG] = D3DTA_CURRENT;
-        t[D3DTSS_TEXCOORDINDEX] = 0;
-        t[D3DTSS_ADDRESSU] = D3DTADDRESS_WRAP;
-        t[D3DTSS_ADDRESSV] = D3DTADDRESS_WRAP;
-        t[D3DTSS_MAGFILTER] = D3DTEXF_POINT;
-        t[D3DTSS_MINFILTER] = D3DTEXF_POINT;
-        t[D3DTSS_MIPFILTER] = D3DTEXF_NONE;
-        s.stageTexture[stage] = -1;
-        s.textureTransform[stage] = Identity();
-    }
-    s.world = s.view = s.projection = Identity();
+    for (int stage = 0; stage < kStages; ++stage)
+        DisableStage(s, stage);
+    DWORD* t0 = s.stage[0];
+    t0[D3DTSS_COLOROP] = D3DTOP_SELECTARG1;
+    t0[D3DTSS_ALPHAOP] = D3DTOP_SELECTARG1;
+    t0[D3DTSS_COLORARG1] = D3DTA_DIFFUSE;
+    t0[D3DTSS_ALPHAARG1] = D3DTA_DIFFUSE;
+    s.world = s.view = s.projection = IdentityMatrix();
     std::memset(&s.material, 0, sizeof(s.material));
     std::memset(s.lights, 0, sizeof(s.lights));
     for (int i = 0; i < kLights; ++i) {
@@ -102,31 +82,6 @@ void ShowAlphaByBlending(Scene& s) {
     s.render[D3DRS_DESTBLEND] = D3DBLEND_INVSRCALPHA;
 }
 
-const DWORD kOperations[] = {
-    D3DTOP_SELECTARG1,
-    D3DTOP_SELECTARG2,
-    D3DTOP_MODULATE,
-    D3DTOP_MODULATE2X,
-    D3DTOP_MODULATE4X,
-    D3DTOP_ADD,
-    D3DTOP_ADDSIGNED,
-    D3DTOP_ADDSIGNED2X,
-    D3DTOP_SUBTRACT,
-    D3DTOP_ADDSMOOTH,
-    D3DTOP_BLENDDIFFUSEALPHA,
-    D3DTOP_BLENDTEXTUREALPHA,
-    D3DTOP_BLENDFACTORALPHA,
-    D3DTOP_BLENDTEXTUREALPHAPM,
-    D3DTOP_BLENDCURRENTALPHA,
-    D3DTOP_MODULATEALPHA_ADDCOLOR,
-    D3DTOP_MODULATECOLOR_ADDALPHA,
-    D3DTOP_MODULATEINVALPHA_ADDCOLOR,
-    D3DTOP_MODULATEINVCOLOR_ADDALPHA,
-    D3DTOP_DOTPRODUCT3,
-    D3DTOP_MULTIPLYADD,
-    D3DTOP_LERP,
-};
-const int kOperationCount = sizeof(kOperations) / sizeof(kOperations[0]);
 const int kFixedCases = 3;
 const int kLitCases = 8;
 const int kProjectedCases = 1;
@@ -191,14 +146,16 @@ Scene LitGrid(uint64_t seed, D3DLIGHTTYPE type, float power, bool localViewer) {
     d.type = D3DPT_TRIANGLELIST;
     d.method = DrawMethod::kIndexed16;
     d.primitives = 0;
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) {
-            const uint32_t a = j * (n + 1) + i, b = a + 1, c = a + n + 1, e = c + 1;
-            const uint32_t tri[6] = {a, b, c, b, e, c};
-            d.indices.insert(d.indices.end(), tri, tri + 6);
-            d.primitives += 2;
-        }
+    AppendGridTriangles(d, n, false);
     return s;
+}
+
+// The texture bound to stage 0, whose colour operation `op` takes it as its first argument.
+void TextureOnStage0(Scene& s, const TextureDesc& texture, DWORD op) {
+    s.stageTexture[0] = static_cast<int>(s.textures.size());
+    s.textures.push_back(texture);
+    s.stage[0][D3DTSS_COLOROP] = op;
+    s.stage[0][D3DTSS_COLORARG1] = D3DTA_TEXTURE;
 }
 
 // A quad whose corners differ in diffuse and specular colour (alpha included), with a
@@ -223,7 +180,7 @@ void Gradients(Scene& s) {
 } // namespace
 
 int DirectedSceneCount() {
-    return kFixedCases + 2 * kOperationCount + kLitCases + kProjectedCases;
+    return kFixedCases + 2 * kStageOperationCount + kLitCases + kProjectedCases;
 }
 
 Scene DirectedScene(uint64_t seed) {
@@ -259,16 +216,13 @@ Scene DirectedScene(uint64_t seed) {
         t0[D3DTSS_COLORARG1] = D3DTA_SPECULAR;
         break;
     default:
-        if (index >= kFixedCases + 2 * kOperationCount + kLitCases) {
+        if (index >= kFixedCases + 2 * kStageOperationCount + kLitCases) {
             // Projected coordinates: the 2-D set made (u, v, 0, 1 + 3u) by the stage's
             // transform and divided by its last, over a perspective grid, unlit.
             s = LitGrid(seed, D3DLIGHT_DIRECTIONAL, 0.0f, false);
             s.render[D3DRS_LIGHTING] = FALSE;
-            TextureDesc t = {D3DFMT_X8R8G8B8, 32, 32, 1, 2, {0xFFC08040, 0xFF4080C0, 0, 0}};
-            s.textures.push_back(t);
-            s.stageTexture[0] = 0;
-            t0[D3DTSS_COLOROP] = D3DTOP_SELECTARG1;
-            t0[D3DTSS_COLORARG1] = D3DTA_TEXTURE;
+            TextureOnStage0(s, {D3DFMT_X8R8G8B8, 32, 32, 1, 2, {0xFFC08040, 0xFF4080C0, 0, 0}},
+                            D3DTOP_SELECTARG1);
             t0[D3DTSS_MAGFILTER] = D3DTEXF_LINEAR;
             t0[D3DTSS_MINFILTER] = D3DTEXF_LINEAR;
             t0[D3DTSS_TEXTURETRANSFORMFLAGS] = D3DTTFF_COUNT4 | D3DTTFF_PROJECTED;
@@ -278,9 +232,9 @@ Scene DirectedScene(uint64_t seed) {
             m._34 = 1.0f;
             break;
         }
-        if (index >= kFixedCases + 2 * kOperationCount) {
+        if (index >= kFixedCases + 2 * kStageOperationCount) {
             // Lighting: each light type, specular power 0 and not, local and distant viewer.
-            const int lit = index - kFixedCases - 2 * kOperationCount;
+            const int lit = index - kFixedCases - 2 * kStageOperationCount;
             static const D3DLIGHTTYPE kTypes[] = {D3DLIGHT_DIRECTIONAL, D3DLIGHT_DIRECTIONAL,
                                                   D3DLIGHT_DIRECTIONAL, D3DLIGHT_DIRECTIONAL,
                                                   D3DLIGHT_POINT,       D3DLIGHT_SPOT,
@@ -288,11 +242,8 @@ Scene DirectedScene(uint64_t seed) {
             s = LitGrid(seed, kTypes[lit], lit % 2 == 0 ? 0.0f : 12.0f, lit < 2 || lit >= 4);
             if (lit >= 6) {
                 // With a texture, modulated, as a textured lit model draws.
-                TextureDesc t = {D3DFMT_X8R8G8B8, 8, 8, 1, 1, {0xFFC08040, 0xFF4080C0, 0, 0}};
-                s.textures.push_back(t);
-                s.stageTexture[0] = 0;
-                t0[D3DTSS_COLOROP] = D3DTOP_MODULATE;
-                t0[D3DTSS_COLORARG1] = D3DTA_TEXTURE;
+                TextureOnStage0(s, {D3DFMT_X8R8G8B8, 8, 8, 1, 1, {0xFFC08040, 0xFF4080C0, 0, 0}},
+                                D3DTOP_MODULATE);
                 t0[D3DTSS_COLORARG2] = D3DTA_DIFFUSE;
             }
             break;
@@ -302,13 +253,13 @@ Scene DirectedScene(uint64_t seed) {
         const int op = (index - kFixedCases) / 2;
         // The four operations that add a colour are colour operations only: their second
         // case takes replicated alpha instead.
-        const bool colorOnly = kOperations[op] >= D3DTOP_MODULATEALPHA_ADDCOLOR &&
-                               kOperations[op] <= D3DTOP_MODULATEINVCOLOR_ADDALPHA;
+        const bool colorOnly = kStageOperations[op] >= D3DTOP_MODULATEALPHA_ADDCOLOR &&
+                               kStageOperations[op] <= D3DTOP_MODULATEINVCOLOR_ADDALPHA;
         const bool second = (index - kFixedCases) % 2 == 1;
         const bool alpha = second && !colorOnly;
         Gradients(s);
         const DWORD type = alpha ? D3DTSS_ALPHAOP : D3DTSS_COLOROP;
-        t0[type] = kOperations[op];
+        t0[type] = kStageOperations[op];
         t0[type + 1] = second && colorOnly ? D3DTA_TEXTURE | D3DTA_ALPHAREPLICATE : D3DTA_TEXTURE;
         t0[type + 2] = D3DTA_DIFFUSE;
         t0[alpha ? D3DTSS_ALPHAARG0 : D3DTSS_COLORARG0] = D3DTA_SPECULAR;

@@ -89,6 +89,72 @@ UINT VertexSize(DWORD fvf) {
     return size;
 }
 
+const DWORD kStageOperations[] = {
+    D3DTOP_SELECTARG1,
+    D3DTOP_SELECTARG2,
+    D3DTOP_MODULATE,
+    D3DTOP_MODULATE2X,
+    D3DTOP_MODULATE4X,
+    D3DTOP_ADD,
+    D3DTOP_ADDSIGNED,
+    D3DTOP_ADDSIGNED2X,
+    D3DTOP_SUBTRACT,
+    D3DTOP_ADDSMOOTH,
+    D3DTOP_BLENDDIFFUSEALPHA,
+    D3DTOP_BLENDTEXTUREALPHA,
+    D3DTOP_BLENDFACTORALPHA,
+    D3DTOP_BLENDTEXTUREALPHAPM,
+    D3DTOP_BLENDCURRENTALPHA,
+    D3DTOP_MODULATEALPHA_ADDCOLOR,
+    D3DTOP_MODULATECOLOR_ADDALPHA,
+    D3DTOP_MODULATEINVALPHA_ADDCOLOR,
+    D3DTOP_MODULATEINVCOLOR_ADDALPHA,
+    D3DTOP_DOTPRODUCT3,
+    D3DTOP_MULTIPLYADD,
+    D3DTOP_LERP,
+};
+const int kStageOperationCount = sizeof(kStageOperations) / sizeof(kStageOperations[0]);
+
+D3DMATRIX IdentityMatrix() {
+    D3DMATRIX m;
+    std::memset(&m, 0, sizeof(m));
+    m._11 = m._22 = m._33 = m._44 = 1.0f;
+    return m;
+}
+
+void AppendGridTriangles(DrawDesc& draw, int n, bool reversed) {
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            const uint32_t a = j * (n + 1) + i, b = a + 1, c = a + n + 1, d = c + 1;
+            const uint32_t forward[6] = {a, b, c, b, d, c}, backward[6] = {a, c, b, b, c, d};
+            const uint32_t* tri = reversed ? backward : forward;
+            draw.indices.insert(draw.indices.end(), tri, tri + 6);
+            draw.primitives += 2;
+        }
+}
+
+void DisableStage(Scene& s, int stage) {
+    DWORD* t = s.stage[stage];
+    s.stageTexture[stage] = -1;
+    s.textureTransform[stage] = IdentityMatrix();
+    t[D3DTSS_COLOROP] = D3DTOP_DISABLE;
+    t[D3DTSS_ALPHAOP] = D3DTOP_DISABLE;
+    t[D3DTSS_COLORARG1] = D3DTA_TEXTURE;
+    t[D3DTSS_ALPHAARG1] = D3DTA_TEXTURE;
+    t[D3DTSS_COLORARG2] = D3DTA_CURRENT;
+    t[D3DTSS_ALPHAARG2] = D3DTA_CURRENT;
+    t[D3DTSS_COLORARG0] = D3DTA_CURRENT;
+    t[D3DTSS_ALPHAARG0] = D3DTA_CURRENT;
+    t[D3DTSS_RESULTARG] = D3DTA_CURRENT;
+    t[D3DTSS_TEXCOORDINDEX] = static_cast<DWORD>(stage);
+    t[D3DTSS_ADDRESSU] = D3DTADDRESS_WRAP;
+    t[D3DTSS_ADDRESSV] = D3DTADDRESS_WRAP;
+    t[D3DTSS_MAGFILTER] = D3DTEXF_POINT;
+    t[D3DTSS_MINFILTER] = D3DTEXF_POINT;
+    t[D3DTSS_MIPFILTER] = D3DTEXF_NONE;
+    t[D3DTSS_TEXTURETRANSFORMFLAGS] = D3DTTFF_DISABLE;
+}
+
 int Scene::activeStages() const {
     int count = 0;
     while (count < kStages && stage[count][D3DTSS_COLOROP] != D3DTOP_DISABLE)
@@ -105,13 +171,6 @@ int Scene::enabledLights() const {
 
 namespace {
 
-D3DMATRIX Identity() {
-    D3DMATRIX m;
-    std::memset(&m, 0, sizeof(m));
-    m._11 = m._22 = m._33 = m._44 = 1.0f;
-    return m;
-}
-
 D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
     D3DMATRIX out;
     for (int row = 0; row < 4; ++row)
@@ -124,20 +183,28 @@ D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
     return out;
 }
 
-// A rotation from a random unit quaternion (square roots only).
-D3DMATRIX RandomRotation(Rng& rng) {
-    float q[4];
+// Fills v with a random direction of n components, uniform over the unit sphere (square roots
+// only).
+void RandomUnit(Rng& rng, float* v, int n) {
     float length = 0.0f;
     do {
         length = 0.0f;
-        for (float& c : q) {
-            c = rng.Uniform(-1.0f, 1.0f);
-            length += c * c;
+        for (int i = 0; i < n; ++i) {
+            v[i] = rng.Uniform(-1.0f, 1.0f);
+            length += v[i] * v[i];
         }
     } while (length < 0.01f || length > 1.0f);
     const float s = 1.0f / std::sqrt(length);
-    const float x = q[0] * s, y = q[1] * s, z = q[2] * s, w = q[3] * s;
-    D3DMATRIX m = Identity();
+    for (int i = 0; i < n; ++i)
+        v[i] *= s;
+}
+
+// A rotation from a random unit quaternion.
+D3DMATRIX RandomRotation(Rng& rng) {
+    float q[4];
+    RandomUnit(rng, q, 4);
+    const float x = q[0], y = q[1], z = q[2], w = q[3];
+    D3DMATRIX m = IdentityMatrix();
     m._11 = 1 - 2 * (y * y + z * z);
     m._12 = 2 * (x * y + z * w);
     m._13 = 2 * (x * z - y * w);
@@ -152,16 +219,8 @@ D3DMATRIX RandomRotation(Rng& rng) {
 
 D3DVECTOR RandomDirection(Rng& rng) {
     float v[3];
-    float length = 0.0f;
-    do {
-        length = 0.0f;
-        for (float& c : v) {
-            c = rng.Uniform(-1.0f, 1.0f);
-            length += c * c;
-        }
-    } while (length < 0.01f || length > 1.0f);
-    const float s = 1.0f / std::sqrt(length);
-    return D3DVECTOR{v[0] * s, v[1] * s, v[2] * s};
+    RandomUnit(rng, v, 3);
+    return D3DVECTOR{v[0], v[1], v[2]};
 }
 
 D3DCOLORVALUE RandomColor(Rng& rng, float high = 1.0f) {
@@ -187,34 +246,8 @@ DWORD RandomArgument(Rng& rng, bool allowTemp) {
     return arg;
 }
 
-// Every operation the fixed-function stages define except bump mapping and premodulation,
-// which need formats and stages this test does not set up.
 DWORD RandomOperation(Rng& rng) {
-    static const DWORD kOps[] = {
-        D3DTOP_SELECTARG1,
-        D3DTOP_SELECTARG2,
-        D3DTOP_MODULATE,
-        D3DTOP_MODULATE2X,
-        D3DTOP_MODULATE4X,
-        D3DTOP_ADD,
-        D3DTOP_ADDSIGNED,
-        D3DTOP_ADDSIGNED2X,
-        D3DTOP_SUBTRACT,
-        D3DTOP_ADDSMOOTH,
-        D3DTOP_BLENDDIFFUSEALPHA,
-        D3DTOP_BLENDTEXTUREALPHA,
-        D3DTOP_BLENDFACTORALPHA,
-        D3DTOP_BLENDTEXTUREALPHAPM,
-        D3DTOP_BLENDCURRENTALPHA,
-        D3DTOP_MODULATEALPHA_ADDCOLOR,
-        D3DTOP_MODULATECOLOR_ADDALPHA,
-        D3DTOP_MODULATEINVALPHA_ADDCOLOR,
-        D3DTOP_MODULATEINVCOLOR_ADDALPHA,
-        D3DTOP_DOTPRODUCT3,
-        D3DTOP_MULTIPLYADD,
-        D3DTOP_LERP,
-    };
-    return rng.Pick(kOps);
+    return kStageOperations[rng.Below(kStageOperationCount)];
 }
 
 bool IsColorOnlyOperation(DWORD op) {
@@ -334,13 +367,7 @@ void Patch(Rng& rng, const Scene& scene, DrawDesc& draw, bool unitNormals) {
     for (const Vertex& v : grid)
         Pack(scene, v, draw.vertices);
     draw.vertexCount = static_cast<UINT>(grid.size());
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) {
-            const uint32_t a = j * (n + 1) + i, b = a + 1, c = a + n + 1, d = c + 1;
-            const uint32_t tri[6] = {a, c, b, b, c, d};
-            draw.indices.insert(draw.indices.end(), tri, tri + 6);
-            draw.primitives += 2;
-        }
+    AppendGridTriangles(draw, n, true);
 }
 
 // A few loose triangles, a strip or a fan, or lines and points.
@@ -545,7 +572,7 @@ Scene GenerateScene(uint64_t seed) {
     s.world._41 = rng.Uniform(-0.4f, 0.4f);
     s.world._42 = rng.Uniform(-0.4f, 0.4f);
     s.world._43 = rng.Uniform(-0.5f, 0.5f);
-    s.view = Identity();
+    s.view = IdentityMatrix();
     s.view._43 = rng.Uniform(3.0f, 4.5f);
     if (rng.Chance(40))
         s.view = Multiply(RandomRotation(rng), s.view);
@@ -564,27 +591,9 @@ Scene GenerateScene(uint64_t seed) {
     bool tempWritten = false;
     for (int stage = 0; stage < kStages; ++stage) {
         DWORD* t = s.stage[stage];
-        s.stageTexture[stage] = -1;
-        s.textureTransform[stage] = Identity();
-        t[D3DTSS_TEXCOORDINDEX] = static_cast<DWORD>(stage);
-        t[D3DTSS_ADDRESSU] = D3DTADDRESS_WRAP;
-        t[D3DTSS_ADDRESSV] = D3DTADDRESS_WRAP;
-        t[D3DTSS_MAGFILTER] = D3DTEXF_POINT;
-        t[D3DTSS_MINFILTER] = D3DTEXF_POINT;
-        t[D3DTSS_MIPFILTER] = D3DTEXF_NONE;
-        t[D3DTSS_TEXTURETRANSFORMFLAGS] = D3DTTFF_DISABLE;
-        t[D3DTSS_COLORARG0] = D3DTA_CURRENT;
-        t[D3DTSS_ALPHAARG0] = D3DTA_CURRENT;
-        t[D3DTSS_RESULTARG] = D3DTA_CURRENT;
-        if (stage >= stages) {
-            t[D3DTSS_COLOROP] = D3DTOP_DISABLE;
-            t[D3DTSS_ALPHAOP] = D3DTOP_DISABLE;
-            t[D3DTSS_COLORARG1] = D3DTA_TEXTURE;
-            t[D3DTSS_COLORARG2] = D3DTA_CURRENT;
-            t[D3DTSS_ALPHAARG1] = D3DTA_TEXTURE;
-            t[D3DTSS_ALPHAARG2] = D3DTA_CURRENT;
+        DisableStage(s, stage);
+        if (stage >= stages)
             continue;
-        }
         t[D3DTSS_COLOROP] = RandomOperation(rng);
         do
             t[D3DTSS_ALPHAOP] = RandomOperation(rng);

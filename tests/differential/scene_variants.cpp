@@ -68,6 +68,15 @@ DWORD Select(DWORD arg, DWORD from, DWORD to) {
     return (arg & D3DTA_SELECTMASK) == from ? (arg & ~D3DTA_SELECTMASK) | to : arg;
 }
 
+// An enabled operation of the stage made to pass the current value on.
+void PassCurrentOn(Scene& s, int stage, D3DTEXTURESTAGESTATETYPE op,
+                   D3DTEXTURESTAGESTATETYPE arg1) {
+    if (s.stage[stage][op] == D3DTOP_DISABLE)
+        return;
+    s.stage[stage][op] = D3DTOP_SELECTARG1;
+    s.stage[stage][arg1] = D3DTA_CURRENT;
+}
+
 void TakeOut(Scene& s, int feature) {
     DWORD* r = s.render;
     switch (feature) {
@@ -184,10 +193,7 @@ void TakeOut(Scene& s, int feature) {
     case 31:
     case 32:
     case 33:
-        if (s.stage[feature - 26][D3DTSS_COLOROP] != D3DTOP_DISABLE) {
-            s.stage[feature - 26][D3DTSS_COLOROP] = D3DTOP_SELECTARG1;
-            s.stage[feature - 26][D3DTSS_COLORARG1] = D3DTA_CURRENT;
-        }
+        PassCurrentOn(s, feature - 26, D3DTSS_COLOROP, D3DTSS_COLORARG1);
         break;
     case 34:
     case 35:
@@ -197,10 +203,7 @@ void TakeOut(Scene& s, int feature) {
     case 39:
     case 40:
     case 41:
-        if (s.stage[feature - 34][D3DTSS_ALPHAOP] != D3DTOP_DISABLE) {
-            s.stage[feature - 34][D3DTSS_ALPHAOP] = D3DTOP_SELECTARG1;
-            s.stage[feature - 34][D3DTSS_ALPHAARG1] = D3DTA_CURRENT;
-        }
+        PassCurrentOn(s, feature - 34, D3DTSS_ALPHAOP, D3DTSS_ALPHAARG1);
         break;
     case 42:
         for (int stage = 0; stage < kStages; ++stage)
