@@ -81,7 +81,7 @@ compare="$build/tests/differential/qv_diff_compare"
 # The scenes first; then the resolved forms of those that disagree where an adjudicated case
 # applies, so that only those are drawn a second way.
 render "" "$first" "$count"
-"$compare" "$out/ours.bin" "$out/wine.bin" --needs-resolving "$out/needs"
+"$compare" "$out/ours.bin" "$out/wine.bin" --needs-resolving "$out/needs" >/dev/null
 resolved_args=()
 if [ -s "$out/needs" ]; then
     mapfile -t needs <"$out/needs"
