@@ -5,7 +5,7 @@
 #include "base/log.h"
 #include "engine/engine.h"
 
-#include "bmp_file.h"
+#include "render/bmp_file.h"
 
 #include <atomic>
 #include <dlfcn.h>
