@@ -3,8 +3,10 @@
 and on the Linux build, the same steps on each: Enter enters the scene, W pushes the camera
 forward, the mouse turns it, Escape goes back to the title and Escape there quits. Both runs
 must log the same lines, and each step must move the Windows view the way it moves the Linux
-one: after W, and again after the turn, the Windows screen is nearer the Linux screen of the
-same step than the Linux screen of the step before.
+one. After W the Windows screen is nearer the Linux screen of the same step than the Linux screen
+of the step before. The turn is compared by its direction: how far a push or a turn carries the
+camera depends on the frame rate (the camera's motion dies away by a fixed share each frame, and
+the Windows build under Wine runs at its own rate), but both views must slide the same way.
 """
 import pathlib
 import sys
@@ -27,6 +29,26 @@ def agreement(a, b):
                if max(abs(a[i] - b[i]), abs(a[i + 1] - b[i + 1]), abs(a[i + 2] - b[i + 2]))
                <= screens.TOLERANCE)
     return same / float(count)
+
+
+def luminance(pixels):
+    return [pixels[i] + pixels[i + 1] + pixels[i + 2] for i in range(0, len(pixels), 3)]
+
+
+def horizontal_shift(before, after, widest=350, step=4):
+    """How far the middle of `before` lies sideways in `after`, in pixels (negative: the view
+    slid left): the offset where a patch of the one best matches the other."""
+    width = screens.BACK_BUFFER[0]
+    a, b = luminance(before), luminance(after)
+    samples = [(x, y) for y in range(200, 400, step) for x in range(300, 500, step)]
+    best, best_cost = 0, None
+    for shift in range(-widest, widest + 1, 2):
+        if not (0 <= 300 + shift and 500 + shift <= width):
+            continue
+        cost = sum(abs(a[y * width + x] - b[y * width + x + shift]) for x, y in samples)
+        if best_cost is None or cost < best_cost:
+            best, best_cost = shift, cost
+    return best
 
 
 def until(h, q, key, predicate, tag, what):
@@ -64,9 +86,11 @@ def run(h, run_dir, tag):
         time.sleep(2.0)  # the push dies away
         forward = screens.shot(h, q, tag + "-forward")
         # Small steps, each read on a tick of its own: a DirectInput mouse sums what it is sent
-        # between reads, but Wine's recentres the pointer after each read.
+        # between reads, but Wine's recentres the pointer after each read. Small, too: the
+        # slower a build's frames, the further the same motion turns it, and the slide must stay
+        # within what horizontal_shift searches on a busy two-core machine as on an idle one.
         for _ in range(10):
-            q.mouse_move_relative(6, 0)
+            q.mouse_move_relative(2, 0)
             time.sleep(0.05)
         time.sleep(2.0)
         turned = screens.shot(h, q, tag + "-turned")
@@ -88,12 +112,17 @@ def test_keys_and_mouse_act_as_on_linux(h):
     h.check_equal(windows[3], linux[3], "the Windows log against the Linux one")
     # The pointer starts in the middle of the window on both, so the same motion turns both
     # cameras alike (at the screen's edge they would part: Wine's mouse stops with the pointer).
-    for step, name in ((1, "after W"), (2, "after the turn")):
-        same_step = agreement(windows[step], linux[step])
-        step_before = agreement(windows[step], linux[step - 1])
-        print("  %s: Windows agrees with Linux on %.1f %% of the pixels (%.1f %% with Linux's "
-              "step before)" % (name, 100 * same_step, 100 * step_before), flush=True)
-        h.check(same_step > step_before, name + ": the Windows view moved as the Linux one")
+    same_step = agreement(windows[1], linux[1])
+    step_before = agreement(windows[1], linux[0])
+    print("  after W: Windows agrees with Linux on %.1f %% of the pixels (%.1f %% with Linux's "
+          "step before)" % (100 * same_step, 100 * step_before), flush=True)
+    h.check(same_step > step_before, "after W: the Windows view moved as the Linux one")
+    slid = {name: horizontal_shift(run[1], run[2]) for name, run in (("linux", linux),
+                                                                    ("windows", windows))}
+    print("  the turn slid the Linux view by %d pixels, the Windows view by %d" %
+          (slid["linux"], slid["windows"]), flush=True)
+    h.check(slid["linux"] <= -8 and slid["windows"] <= -8,
+            "the turn to the right slid both views to the left")
 
 
 harness.main(test_keys_and_mouse_act_as_on_linux)
