@@ -5,6 +5,7 @@
 #include "d3d8_gl/gl_adapter.h"
 #include "d3d8_gl/gl_debug.h"
 #include "d3d8_gl/gl_profile.h"
+#include "d3d8_gl/gl_warm_up.h"
 #include "d3d8_gl/shader_gen.h"
 
 #include <cstdio>
@@ -45,6 +46,7 @@ HRESULT GlBackend::Initialise() {
         return D3DERR_NOTAVAILABLE;
     }
     SDL_GL_MakeCurrent(window_, context_);
+    FinishGlWarmUp();
     InstallGlDebugCallback();
     gl_.Reset();
 

@@ -3,6 +3,7 @@
 #include "win32/quit_request.h"
 #include "win32/sdl_window.h"
 #include "win32/win32_internal.h"
+#include "win32/window_opening.h"
 #include "win32/x11_hints.h"
 
 #include <cstdio>
@@ -160,6 +161,7 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, in
     if (!windowClass)
         return nullptr; // ERROR_CANNOT_FIND_WND_CLASS
     const char* title = windowName ? windowName : "";
+    platform::FirstWindowOpening();
     if (!platform::win32::EnsureVideo()) {
         std::fprintf(stderr, "CreateWindowExA: cannot open the window \"%s\": no display (%s)\n",
                      title, SDL_GetError());
