@@ -281,7 +281,7 @@ BOOL ShowWindow(HWND handle, int command) {
         if (focused &&
             (window->frameFitted || SDL_GetTicks() - focusedAt >= platform::win32::kFrameGraceMs))
             break;
-        SDL_Delay(5);
+        SDL_Delay(1); // the window manager answers within milliseconds: look again soon
     }
     // Let the resize and move reach the server before anyone sizes a drawable on the window.
     SDL_PumpEvents();
