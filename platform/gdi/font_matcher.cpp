@@ -2,6 +2,10 @@
 // metric-compatible substitute, and its defaults turn an unknown name into the sans face.
 #include "gdi/font_face.h"
 
+#include "win32/window_opening.h"
+
+#include <pthread.h>
+
 namespace platform {
 namespace gdi {
 
@@ -11,6 +15,36 @@ FcConfig* SystemFontConfig() {
     static FcConfig* config = FcInitLoadConfigAndFonts();
     return config;
 }
+
+namespace {
+
+// A program that opens a window is about to draw its text: the configuration loads on a thread
+// of its own while the window system starts, and the first font waits only for what is left.
+// The thread is pthreads' own, which allocates nothing on the heap: a child that the window
+// system forks meanwhile inherits no allocation of a thread it does not have.
+struct ConfigLoading {
+    pthread_t thread{};
+    bool running = false;
+    ~ConfigLoading() {
+        if (running)
+            pthread_join(thread, nullptr);
+    }
+};
+
+void* LoadConfig(void*) {
+    SystemFontConfig();
+    return nullptr;
+}
+
+void LoadConfigAhead() {
+    static ConfigLoading loading;
+    // Without a thread to be had, the first font loads the configuration itself.
+    loading.running = pthread_create(&loading.thread, nullptr, LoadConfig, nullptr) == 0;
+}
+
+const bool kLoadsAhead = WhenTheFirstWindowOpens(&LoadConfigAhead);
+
+} // namespace
 
 bool MatchFont(FcConfig* config, const FontRequest& request, FontMatch* match) {
     if (!config || !match)
