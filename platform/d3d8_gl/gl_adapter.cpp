@@ -27,7 +27,19 @@ bool EnsureVideo() {
     return true;
 }
 
+// Kept from the probe for the first backend, which would make one just like it: a context
+// fewer, with its share of the driver's memory and threads.
+SDL_GLContext probeContext = nullptr;
+
 } // namespace
+
+SDL_GLContext TakeProbeContext(int samples) {
+    if (samples != 0)
+        return nullptr;
+    SDL_GLContext context = probeContext;
+    probeContext = nullptr;
+    return context;
+}
 
 void RequestGlContext(int samples) {
     const GlProfile& profile = ActiveGlProfile();
@@ -74,7 +86,8 @@ const AdapterLimits& GlAdapter::Limits() {
         limits.maxSamples = static_cast<DWORD>(value);
         limits.memoryBytes = HostMemoryBytes(); // the driver's memory is the machine's
         limits.available = true;
-        SDL_GL_DeleteContext(context);
+        SDL_GL_MakeCurrent(window, nullptr);
+        probeContext = context;
     } else {
         std::fprintf(stderr, "d3d8: no %s context: %s\n", ActiveGlProfile().name, SDL_GetError());
     }

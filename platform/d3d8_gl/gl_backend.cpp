@@ -39,7 +39,9 @@ HRESULT GlBackend::Initialise() {
         return D3DERR_NOTAVAILABLE;
     }
     RequestGlContext(0);
-    context_ = SDL_GL_CreateContext(window_);
+    context_ = TakeProbeContext(0);
+    if (!context_)
+        context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
         std::fprintf(stderr, "d3d8: cannot create an %s context: %s\n", profile.name,
                      SDL_GetError());
