@@ -106,7 +106,7 @@ class Ahead {
         }
         if (workers_.empty()) {
             const unsigned cores = std::thread::hardware_concurrency();
-            const unsigned count = std::min(2u, cores > 2 ? cores - 1 : 1u);
+            const unsigned count = std::min(4u, cores > 2 ? cores - 1 : 1u);
             try {
                 for (unsigned i = 0; i < count; ++i)
                     workers_.emplace_back([this] { Work(); });
