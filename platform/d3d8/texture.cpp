@@ -147,16 +147,15 @@ HRESULT Texture::LockRect(UINT level, D3DLOCKED_RECT* lockedRect, const RECT* re
         offset = static_cast<size_t>(rect->top) * entry.pitch +
                  static_cast<size_t>(rect->left) * texelBytes_;
     }
-    if (entry.texels.empty()) {
+    if (!entry.texels) {
         // The copy comes back for the lock: what the backend holds, or zeros before the first
         // upload.
-        try {
-            entry.texels.assign(static_cast<size_t>(entry.pitch) * entry.height, 0);
-        } catch (const std::bad_alloc&) {
+        entry.texels.reset(
+            static_cast<uint8_t*>(std::calloc(static_cast<size_t>(entry.pitch) * entry.height, 1)));
+        if (!entry.texels)
             return E_OUTOFMEMORY;
-        }
         if (entry.uploaded)
-            device_->backend().ReadTexture(texture_, format_, level, entry.texels.data());
+            device_->backend().ReadTexture(texture_, format_, level, entry.texels.get());
     }
     entry.locked = true;
     entry.whole = !rect || (rect->left == 0 && rect->top == 0 &&
@@ -165,7 +164,7 @@ HRESULT Texture::LockRect(UINT level, D3DLOCKED_RECT* lockedRect, const RECT* re
     if (!(flags & D3DLOCK_READONLY))
         dirtyLevels_ |= 1u << level;
     lockedRect->Pitch = static_cast<INT>(entry.pitch);
-    lockedRect->pBits = entry.texels.data() + offset;
+    lockedRect->pBits = entry.texels.get() + offset;
     return D3D_OK;
 }
 
@@ -192,8 +191,7 @@ bool Texture::DropsCopies() const {
 }
 
 void Texture::DropCopy(Level& entry) {
-    entry.texels.clear();
-    entry.texels.shrink_to_fit();
+    entry.texels.reset();
 }
 
 void Texture::Upload() {
@@ -207,7 +205,7 @@ void Texture::Upload() {
 
 void Texture::UploadLevels(uint32_t mask) {
     for (size_t level = 0; level < levels_.size(); ++level)
-        views_[level].texels = levels_[level].texels.data();
+        views_[level].texels = levels_[level].texels.get();
     device_->backend().UploadTexture(texture_, format_, views_.data(), mask);
     dirtyLevels_ &= ~mask;
     // A managed texture needs no copy of its own until it is locked again.

@@ -10,6 +10,8 @@
 #include <d3d8.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -43,9 +45,14 @@ class Texture final : public RefCounted<IDirect3DTexture8> {
     TextureId id() const { return texture_; }
 
   private:
+    struct Free {
+        void operator()(uint8_t* bytes) const { std::free(bytes); }
+    };
     struct Level {
         UINT width, height, pitch;
-        std::vector<uint8_t> texels; // empty while the backend holds the only copy
+        // Zeros that cost nothing where the memory comes fresh from the system; null while the
+        // backend holds the only copy.
+        std::unique_ptr<uint8_t, Free> texels;
         bool locked;
         bool whole;    // the current (or last) lock covers the whole level
         bool uploaded; // the backend's copy has been written
