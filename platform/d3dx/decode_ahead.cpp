@@ -13,6 +13,7 @@
 #include <dirent.h>
 #include <malloc.h>
 #include <pthread.h>
+#include <sched.h>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -49,6 +50,15 @@ std::vector<std::string> ImagesIn(const std::string& folder, const std::string& 
     if (names.size() > kMaxFilesPerFolder)
         names.resize(kMaxFilesPerFolder);
     return names;
+}
+
+// The cores this process may run on (a CPU set narrower than the machine counts), at least 1.
+unsigned CoresToRunOn() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 struct Entry {
@@ -105,7 +115,7 @@ class Ahead {
             queue_.push_back(key);
         }
         if (workers_.empty()) {
-            const unsigned cores = std::thread::hardware_concurrency();
+            const unsigned cores = CoresToRunOn();
             const unsigned count = std::min(4u, cores > 2 ? cores - 1 : 1u);
             try {
                 for (unsigned i = 0; i < count; ++i)
