@@ -1,5 +1,7 @@
 #include "d3dx/decode_ahead.h"
 
+#include "d3dx/image_ops.h"
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -66,10 +68,29 @@ struct Entry {
     std::string folder;
     std::vector<uint8_t> bytes; // what the worker decoded
     Image image;
+    std::vector<Image> halves; // the image halved, again and again down to one texel
     ImageFormat format = ImageFormat::Unknown;
     bool decoded = false;
     Clock::time_point done;
 };
+
+uint64_t TexelBytes(const Entry& entry) {
+    uint64_t texels = entry.image.texels.size();
+    for (const Image& half : entry.halves)
+        texels += half.texels.size();
+    return texels * sizeof(uint32_t);
+}
+
+// What a texture's mip levels are made of, made here where it costs the loads nothing.
+std::vector<Image> Halves(const Image& image) {
+    std::vector<Image> halves;
+    for (const Image* last = &image; last->width > 1 || last->height > 1; last = &halves.back()) {
+        Image half;
+        HalveBox(*last, half);
+        halves.push_back(std::move(half));
+    }
+    return halves;
+}
 
 class Ahead {
   public:
@@ -128,7 +149,7 @@ class Ahead {
     }
 
     bool Take(const std::string& path, const std::vector<uint8_t>& bytes, Image& image,
-              ImageFormat& format, bool& decoded) {
+              std::vector<Image>& halves, ImageFormat& format, bool& decoded) {
         std::unique_lock<std::mutex> lock(mutex_);
         auto it = entries_.find(path);
         if (it == entries_.end())
@@ -143,7 +164,7 @@ class Ahead {
         });
         if (it == entries_.end())
             return false;
-        waitingBytes_ -= it->second.image.texels.size() * sizeof(uint32_t);
+        waitingBytes_ -= TexelBytes(it->second);
         untrimmed_ = true;
         Entry entry = std::move(it->second);
         entries_.erase(it);
@@ -151,6 +172,7 @@ class Ahead {
         if (entry.bytes != bytes)
             return false; // the file changed since the worker read it
         image = std::move(entry.image);
+        halves = std::move(entry.halves);
         format = entry.format;
         decoded = entry.decoded;
         return true;
@@ -170,7 +192,7 @@ class Ahead {
 
     std::map<std::string, Entry>::iterator Erase(std::map<std::string, Entry>::iterator it) {
         if (it->second.state == Entry::State::Done) {
-            waitingBytes_ -= it->second.image.texels.size() * sizeof(uint32_t);
+            waitingBytes_ -= TexelBytes(it->second);
             untrimmed_ = true;
         }
         return entries_.erase(it);
@@ -220,6 +242,7 @@ class Ahead {
             lock.unlock();
             std::vector<uint8_t> bytes;
             Image image;
+            std::vector<Image> halves;
             ImageFormat format = ImageFormat::Unknown;
             bool read = false, decoded = false;
             try {
@@ -227,6 +250,8 @@ class Ahead {
                 read = stat(key.c_str(), &status) == 0 && status.st_size <= kMaxFileBytes &&
                        ReadWholeFile(key, bytes);
                 decoded = read && DecodeImage(bytes.data(), bytes.size(), image, &format);
+                if (decoded)
+                    halves = Halves(image);
             } catch (const std::exception&) {
                 read = false; // out of memory: the caller decodes and sees for itself
             }
@@ -240,11 +265,12 @@ class Ahead {
                 Entry& entry = it->second;
                 entry.bytes = std::move(bytes);
                 entry.image = std::move(image);
+                entry.halves = std::move(halves);
                 entry.format = format;
                 entry.decoded = decoded;
                 entry.state = Entry::State::Done;
                 entry.done = Clock::now();
-                waitingBytes_ += entry.image.texels.size() * sizeof(uint32_t);
+                waitingBytes_ += TexelBytes(entry);
             }
             finished_.notify_all();
         }
@@ -275,9 +301,9 @@ void DecodeSiblingsAhead(const std::string& path) {
 }
 
 bool TakeDecodedAhead(const std::string& path, const std::vector<uint8_t>& bytes, Image& image,
-                      ImageFormat& format, bool& decoded) {
+                      std::vector<Image>& halves, ImageFormat& format, bool& decoded) {
     try {
-        return Ahead::Instance().Take(path, bytes, image, format, decoded);
+        return Ahead::Instance().Take(path, bytes, image, halves, format, decoded);
     } catch (const std::exception&) {
         return false;
     }

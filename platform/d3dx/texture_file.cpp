@@ -57,8 +57,9 @@ HRESULT LoadTextureFile(IDirect3DDevice8* device, LPCSTR srcFile, UINT width, UI
     d3dx::DecodeSiblingsAhead(path);
     d3dx::Image image;
     d3dx::ImageFormat fileFormat = d3dx::ImageFormat::Unknown;
+    std::vector<d3dx::Image> halves; // the mip levels' images, when made ahead
     bool decoded = false;
-    if (!d3dx::TakeDecodedAhead(path, bytes, image, fileFormat, decoded))
+    if (!d3dx::TakeDecodedAhead(path, bytes, image, halves, fileFormat, decoded))
         decoded = d3dx::DecodeImage(bytes.data(), bytes.size(), image, &fileFormat);
     if (!decoded)
         return D3DXERR_INVALIDDATA;
@@ -76,8 +77,10 @@ HRESULT LoadTextureFile(IDirect3DDevice8* device, LPCSTR srcFile, UINT width, UI
     }
 
     const bool keyed = colorKey != 0;
-    if (keyed)
+    if (keyed) {
         d3dx::ApplyColorKey(image, colorKey);
+        halves.clear(); // made of other texels
+    }
     if (format == D3DFMT_UNKNOWN)
         format = (image.hasAlpha || keyed) ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
     if (d3dx::TexelBytes(format) == 0)
@@ -88,6 +91,7 @@ HRESULT LoadTextureFile(IDirect3DDevice8* device, LPCSTR srcFile, UINT width, UI
     if (!d3dx::ImageSizeAllowed(w, h))
         return D3DERR_INVALIDCALL;
     if (w != image.width || h != image.height) {
+        halves.clear();
         d3dx::Image resized;
         d3dx::Resize(image, w, h, filter, resized);
         image = std::move(resized);
@@ -103,7 +107,9 @@ HRESULT LoadTextureFile(IDirect3DDevice8* device, LPCSTR srcFile, UINT width, UI
     const uint32_t made = std::min<uint32_t>(levels, created->GetLevelCount());
     d3dx::Image next;
     for (uint32_t level = 0; level < made; ++level) {
-        if (level > 0) {
+        if (level > 0 && level <= halves.size()) {
+            image = std::move(halves[level - 1]);
+        } else if (level > 0) {
             d3dx::HalveBox(image, next);
             std::swap(image, next);
         }

@@ -5,8 +5,8 @@ namespace d3dx {
 
 void DecodeSiblingsAhead(const std::string&) {}
 
-bool TakeDecodedAhead(const std::string&, const std::vector<uint8_t>&, Image&, ImageFormat&,
-                      bool&) {
+bool TakeDecodedAhead(const std::string&, const std::vector<uint8_t>&, Image&, std::vector<Image>&,
+                      ImageFormat&, bool&) {
     return false;
 }
 

@@ -1,8 +1,9 @@
 // Decoding ahead: textures loaded from a folder whose other images were decoded on worker threads
-// are the ones decoding on the caller's thread gives, failures included, whatever the order of
-// the loads; a file that changed after a worker read it is decoded again.
+// are the ones decoding on the caller's thread gives, every mip level and failures included,
+// whatever the order of the loads; a file that changed after a worker read it is decoded again.
 #include "d3dx/decode_ahead.h"
 #include "d3dx/image.h"
+#include "d3dx/image_ops.h"
 #include "support/test_device.h"
 #include "test_images.h"
 
@@ -28,7 +29,7 @@ class DecodeAheadTest : public testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(device_.Create(64, 64)) << device_.error(); }
 
-    // What a load gives: its result and the texels of level 0.
+    // What a load gives: its result and the texels of its levels, one after the other.
     struct Loaded {
         HRESULT result;
         std::vector<uint32_t> texels;
@@ -42,24 +43,26 @@ class DecodeAheadTest : public testing::Test {
                       {}};
         if (!texture)
             return loaded;
-        D3DSURFACE_DESC desc;
-        D3DLOCKED_RECT locked;
-        EXPECT_EQ(texture->GetLevelDesc(0, &desc), D3D_OK);
-        EXPECT_EQ(texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-        for (UINT y = 0; y < desc.Height; ++y)
-            for (UINT x = 0; x < desc.Width; ++x) {
-                const uint32_t texel = reinterpret_cast<const uint32_t*>(
-                    static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch)[x];
-                // The X bits of an opaque texture are undefined: compare with alpha 0xFF.
-                loaded.texels.push_back(desc.Format == D3DFMT_X8R8G8B8 ? texel | 0xFF000000u
-                                                                       : texel);
-            }
-        texture->UnlockRect(0);
+        for (UINT level = 0; level < texture->GetLevelCount(); ++level) {
+            D3DSURFACE_DESC desc;
+            D3DLOCKED_RECT locked;
+            EXPECT_EQ(texture->GetLevelDesc(level, &desc), D3D_OK);
+            EXPECT_EQ(texture->LockRect(level, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+            for (UINT y = 0; y < desc.Height; ++y)
+                for (UINT x = 0; x < desc.Width; ++x) {
+                    const uint32_t texel = reinterpret_cast<const uint32_t*>(
+                        static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch)[x];
+                    // The X bits of an opaque texture are undefined: compare with alpha 0xFF.
+                    loaded.texels.push_back(desc.Format == D3DFMT_X8R8G8B8 ? texel | 0xFF000000u
+                                                                           : texel);
+                }
+            texture->UnlockRect(level);
+        }
         texture->Release();
         return loaded;
     }
 
-    // The same file decoded here, on the test's own thread.
+    // The same file decoded and halved here, on the test's own thread.
     static Loaded Expected(const std::string& path) {
         std::vector<uint8_t> bytes;
         d3dx::Image image;
@@ -67,7 +70,14 @@ class DecodeAheadTest : public testing::Test {
             return {D3DERR_NOTFOUND, {}};
         if (!d3dx::DecodeImage(bytes.data(), bytes.size(), image))
             return {D3DXERR_INVALIDDATA, {}};
-        return {D3D_OK, image.texels};
+        Loaded expected{D3D_OK, image.texels};
+        while (image.width > 1 || image.height > 1) {
+            d3dx::Image half;
+            d3dx::HalveBox(image, half);
+            image = std::move(half);
+            expected.texels.insert(expected.texels.end(), image.texels.begin(), image.texels.end());
+        }
+        return expected;
     }
 
     // A folder of images of every kind the loader reads, a damaged one and a text file.
@@ -118,7 +128,12 @@ TEST_F(DecodeAheadTest, AFileChangedAfterTheFirstLoadOfItsFolderIsReadAgain) {
     for (const char* name : {"b.png", "e.png"}) {
         const Loaded loaded = Load(dir / name);
         EXPECT_EQ(loaded.result, D3D_OK) << name;
-        EXPECT_EQ(loaded.texels, changed) << name;
+        ASSERT_GE(loaded.texels.size(), changed.size()) << name;
+        EXPECT_EQ(
+            std::vector<uint32_t>(loaded.texels.begin(), loaded.texels.begin() + changed.size()),
+            changed)
+            << name; // level 0
+        EXPECT_EQ(loaded.texels, Expected(dir / name).texels) << name;
     }
 }
 
@@ -131,9 +146,11 @@ TEST_F(DecodeAheadTest, AnImageDecodedFromOtherBytesIsNeverHandedOut) {
         ASSERT_TRUE(d3dx::ReadWholeFile(dir / name, bytes));
         bytes.back() ^= 1;
         d3dx::Image image;
+        std::vector<d3dx::Image> halves;
         d3dx::ImageFormat format;
         bool decoded = false;
-        EXPECT_FALSE(d3dx::TakeDecodedAhead(dir / name, bytes, image, format, decoded)) << name;
+        EXPECT_FALSE(d3dx::TakeDecodedAhead(dir / name, bytes, image, halves, format, decoded))
+            << name;
     }
 }
 
