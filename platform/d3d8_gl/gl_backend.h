@@ -105,6 +105,8 @@ class GlBackend final : public Backend {
     std::vector<uint8_t> PlainContents(BufferId buffer, const Weld& weld);
     // Back to the plain contents.
     void Unweld(BufferId buffer, Weld& weld);
+    // Counts the vertices a draw submitted; see gl_draw.cpp.
+    void NoteDrawn(uint32_t vertices);
 
     SDL_Window* window_;
     D3DPRESENT_PARAMETERS parameters_;
@@ -161,6 +163,7 @@ class GlBackend final : public Backend {
     std::vector<uint32_t> rangeStarts_, rangeCounts_;
     std::vector<GLsizei> multiCounts_;
     std::vector<const void*> multiOffsets_;
+    uint32_t drawnSinceFlush_ = 0; // vertices submitted since the last glFlush
 };
 
 } // namespace d3d8

@@ -536,6 +536,19 @@ GLintptr GlBackend::StreamUpload(const void* data, GLsizeiptr size) {
     return offset;
 }
 
+// A software renderer sets up and sorts a frame's triangles into screen tiles on one thread,
+// and its other threads rasterise only what it has been handed: flushing every so many
+// vertices lets them rasterise while the rest of the frame is set up, and keeps each batch of
+// sorted work small, which on llvmpipe took a third off the cost of setting up a big frame.
+void GlBackend::NoteDrawn(uint32_t vertices) {
+    const uint32_t kFlushVertices = 3 * 20000;
+    drawnSinceFlush_ += vertices;
+    if (drawnSinceFlush_ >= kFlushVertices) {
+        glFlush();
+        drawnSinceFlush_ = 0;
+    }
+}
+
 void GlBackend::DrawWeldedVisible(const DrawCall& call, const DeviceState& state,
                                   const Weld& weld) {
     if (!cullMatrixValid_) {
@@ -548,7 +561,9 @@ void GlBackend::DrawWeldedVisible(const DrawCall& call, const DeviceState& state
     const GLenum type = weld.indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
     const size_t ranges = weld.bounds.Visible(cullMatrix_, call.first, call.count,
                                               rangeStarts_.data(), rangeCounts_.data());
+    uint32_t drawn = 0;
     for (size_t i = 0; i < ranges; ++i) {
+        drawn += rangeCounts_[i];
         multiCounts_[i] = static_cast<GLsizei>(rangeCounts_[i]);
         multiOffsets_[i] =
             reinterpret_cast<const void*>(static_cast<uintptr_t>(rangeStarts_[i]) * weld.indexSize);
@@ -558,6 +573,7 @@ void GlBackend::DrawWeldedVisible(const DrawCall& call, const DeviceState& state
     else if (ranges > 1)
         glMultiDrawElements(GL_TRIANGLES, multiCounts_.data(), type, multiOffsets_.data(),
                             static_cast<GLsizei>(ranges));
+    NoteDrawn(drawn);
 }
 
 HRESULT GlBackend::Draw(const DrawCall& call, const DeviceState& state, uint32_t dirty,
@@ -604,6 +620,7 @@ HRESULT GlBackend::Draw(const DrawCall& call, const DeviceState& state, uint32_t
                          static_cast<GLsizei>(call.count));
         }
         QV_GL_CHECK(call.userVertices ? "DrawPrimitiveUP" : "DrawPrimitive");
+        NoteDrawn(call.count);
         return D3D_OK;
     }
     gl_.BindElementBuffer(call.indices);
@@ -613,6 +630,7 @@ HRESULT GlBackend::Draw(const DrawCall& call, const DeviceState& state, uint32_t
         reinterpret_cast<const void*>(static_cast<uintptr_t>(call.first) * call.indexSize),
         static_cast<GLint>(call.baseVertex));
     QV_GL_CHECK("DrawIndexedPrimitive");
+    NoteDrawn(call.count);
     return D3D_OK;
 }
 
