@@ -4,6 +4,7 @@
 
 #include "d3d8_gl/gl_backend.h"
 #include "d3d8_gl/gl_profile.h"
+#include "d3d8_gl/glx_context.h"
 #include "win32/host_memory.h"
 #include "win32/sdl_window.h"
 
@@ -28,20 +29,24 @@ bool EnsureVideo() {
 }
 
 // Kept from the probe for the first backend, which would make one just like it: a context
-// fewer, with its share of the driver's memory and threads.
+// fewer, with its share of the driver's memory and threads. It is made for the depth buffer
+// devices ask for most, D16 without stencil.
 SDL_GLContext probeContext = nullptr;
+const int kProbeDepthBits = 16;
 
 } // namespace
 
-SDL_GLContext TakeProbeContext(int samples) {
-    if (samples != 0)
-        return nullptr;
+SDL_GLContext TakeProbeContext(int samples, int depthBits, int stencilBits) {
     SDL_GLContext context = probeContext;
     probeContext = nullptr;
+    if (context && (samples != 0 || depthBits != kProbeDepthBits || stencilBits != 0)) {
+        SDL_GL_DeleteContext(context); // its framebuffer configuration is another
+        context = nullptr;
+    }
     return context;
 }
 
-void RequestGlContext(int samples) {
+void RequestGlContext(int samples, int depthBits, int stencilBits) {
     const GlProfile& profile = ActiveGlProfile();
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, profile.major);
@@ -52,9 +57,8 @@ void RequestGlContext(int samples) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_DEBUG_FLAG);
 #endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    // Windows made after this can hold a back buffer with any depth format the device offers.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, stencilBits);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
 }
@@ -69,13 +73,17 @@ const AdapterLimits& GlAdapter::Limits() {
         return limits;
     SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
     SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
-    RequestGlContext(0);
+    RequestGlContext(0, kProbeDepthBits, 0);
     SDL_Window* window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!window) {
         std::fprintf(stderr, "d3d8: cannot probe OpenGL: %s\n", SDL_GetError());
         return limits;
     }
-    SDL_GLContext context = SDL_GL_CreateContext(window);
+    SDL_GLContext context = CreateExactGlxContext(window, kProbeDepthBits, 0);
+    if (context)
+        SDL_GL_MakeCurrent(window, context);
+    else
+        context = SDL_GL_CreateContext(window);
     if (context) {
         GLint value = 0;
         glGetIntegerv(GL_MAX_TEXTURE_SIZE, &value);

@@ -10,13 +10,13 @@ namespace platform {
 namespace d3d8 {
 
 // Asks SDL for a context of the active profile (debug flag in checked builds) on the next
-// window.
-void RequestGlContext(int samples);
+// window, whose framebuffer gets at least the depth and stencil bits given.
+void RequestGlContext(int samples, int depthBits, int stencilBits);
 
-// The context the limits were read from, made with RequestGlContext(samples) where samples is
-// 0, once: the first backend draws with it instead of making a context of its own. Null when
-// there is none (left) or when it was made for other samples.
-SDL_GLContext TakeProbeContext(int samples);
+// The context the limits were read from, once: the first backend draws with it instead of
+// making a context of its own where it asks for what the probe did (no samples, 16-bit depth,
+// no stencil). Null when there is none left; one made for other bits is deleted.
+SDL_GLContext TakeProbeContext(int samples, int depthBits, int stencilBits);
 
 class GlAdapter final : public Adapter {
   public:

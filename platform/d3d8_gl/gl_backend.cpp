@@ -6,6 +6,7 @@
 #include "d3d8_gl/gl_debug.h"
 #include "d3d8_gl/gl_profile.h"
 #include "d3d8_gl/gl_warm_up.h"
+#include "d3d8_gl/glx_context.h"
 #include "d3d8_gl/shader_gen.h"
 
 #include <cstdio>
@@ -17,6 +18,40 @@ namespace {
 
 const GLsizeiptr kUniformSlots = 512;
 const GLsizeiptr kStreamBytes = 1 << 20;
+
+struct DepthBits {
+    int depth = 0;
+    int stencil = 0;
+};
+
+// The bits the device's own depth buffer format holds (none without one).
+DepthBits AutoDepthBits(const D3DPRESENT_PARAMETERS& parameters) {
+    DepthBits bits;
+    if (!parameters.EnableAutoDepthStencil)
+        return bits;
+    bits.depth = 16;
+    switch (parameters.AutoDepthStencilFormat) {
+    case D3DFMT_D24X8:
+    case D3DFMT_D32:
+        bits.depth = 24;
+        break;
+    case D3DFMT_D24S8:
+        bits.depth = 24;
+        bits.stencil = 8;
+        break;
+    default:
+        break;
+    }
+    return bits;
+}
+
+// Multisampled, lockable or not 8-bit opaque, the back buffer is drawn offscreen and only
+// copied into the window.
+bool NeedsOffscreenBackBuffer(const D3DPRESENT_PARAMETERS& parameters) {
+    return parameters.MultiSampleType != D3DMULTISAMPLE_NONE ||
+           parameters.BackBufferFormat != D3DFMT_X8R8G8B8 ||
+           (parameters.Flags & D3DPRESENTFLAG_LOCKABLE_BACKBUFFER);
+}
 
 } // namespace
 
@@ -38,8 +73,15 @@ HRESULT GlBackend::Initialise() {
         std::fprintf(stderr, "d3d8: %s lacks what the backend draws with\n", profile.name);
         return D3DERR_NOTAVAILABLE;
     }
-    RequestGlContext(0);
-    context_ = TakeProbeContext(0);
+    // The window's framebuffer is asked for the depth the back buffer's format holds, and for
+    // stencil only where the format has some: a D16 back buffer gets no stencil to clear.
+    // Drawn offscreen, the back buffer brings its own depth and the window needs none.
+    const DepthBits bits =
+        NeedsOffscreenBackBuffer(parameters_) ? DepthBits{} : AutoDepthBits(parameters_);
+    RequestGlContext(0, bits.depth, bits.stencil);
+    context_ = TakeProbeContext(0, bits.depth, bits.stencil);
+    if (!context_)
+        context_ = CreateExactGlxContext(window_, bits.depth, bits.stencil);
     if (!context_)
         context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
@@ -205,8 +247,7 @@ bool GlBackend::CreateFramebuffers() {
 // back buffer's format (opaque 8-bit channels) and at least the depth and stencil it asks for.
 // A back buffer that asks to be lockable stays offscreen, so that every read-back is exact.
 bool GlBackend::WindowFramebufferFits() {
-    if (samples_ > 0 || parameters_.BackBufferFormat != D3DFMT_X8R8G8B8 ||
-        (parameters_.Flags & D3DPRESENTFLAG_LOCKABLE_BACKBUFFER))
+    if (NeedsOffscreenBackBuffer(parameters_))
         return false;
     gl_.BindDrawFramebuffer(0);
     auto size = [](GLenum attachment, GLenum property) {
@@ -222,23 +263,12 @@ bool GlBackend::WindowFramebufferFits() {
         size(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE) != 8 ||
         size(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE) != 8)
         return false;
-    if (!parameters_.EnableAutoDepthStencil)
+    const DepthBits bits = AutoDepthBits(parameters_);
+    if (bits.depth == 0)
         return true;
-    int depth = 16, stencil = 0;
-    switch (parameters_.AutoDepthStencilFormat) {
-    case D3DFMT_D24X8:
-    case D3DFMT_D32:
-        depth = 24;
-        break;
-    case D3DFMT_D24S8:
-        depth = 24;
-        stencil = 8;
-        break;
-    default:
-        break;
-    }
-    return size(GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE) >= depth &&
-           (stencil == 0 || size(GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE) >= stencil);
+    return size(GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE) >= bits.depth &&
+           (bits.stencil == 0 ||
+            size(GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE) >= bits.stencil);
 }
 
 void GlBackend::DestroyGlObjects() {

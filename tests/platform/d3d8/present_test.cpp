@@ -8,6 +8,7 @@
 #include "win32/sdl_window.h"
 
 #include <dlfcn.h>
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,7 +34,8 @@ LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 // A borderless window of one size and a device whose back buffer has another.
 class Presenter {
   public:
-    bool Create(int windowWidth, int windowHeight, UINT width, UINT height, DWORD flags) {
+    bool Create(int windowWidth, int windowHeight, UINT width, UINT height, DWORD flags,
+                D3DFORMAT depthFormat = D3DFMT_D16) {
         WNDCLASSA windowClass = {};
         windowClass.lpfnWndProc = Procedure;
         windowClass.hInstance = GetModuleHandleA(nullptr);
@@ -56,7 +58,7 @@ class Presenter {
         p.SwapEffect = D3DSWAPEFFECT_DISCARD;
         p.Windowed = TRUE;
         p.EnableAutoDepthStencil = TRUE;
-        p.AutoDepthStencilFormat = D3DFMT_D16;
+        p.AutoDepthStencilFormat = depthFormat;
         p.Flags = flags;
         return SUCCEEDED(direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
                                                 D3DCREATE_HARDWARE_VERTEXPROCESSING, &p, &device));
@@ -263,5 +265,69 @@ TEST(Present, ScaledWindowSamplesTheLevelsOfTheBackBuffer) {
                                 << " in the back buffer's size, off by up to " << worst;
             EXPECT_EQ(platform::d3d8::GlErrorCount(), 0u);
         }
+    }
+}
+
+namespace {
+
+// Bits of the window framebuffer's attachment (0 where it has none).
+int WindowBits(GLenum attachment, GLenum property) {
+    GLint type = GL_NONE, value = 0;
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    if (type != GL_NONE)
+        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment, property, &value);
+    return value;
+}
+
+} // namespace
+
+// Drawn into the window, the back buffer's depth is the window's: the bits of its format and
+// stencil only where the format has some. Drawn offscreen, it brings its own.
+TEST(Present, TheWindowHoldsTheDepthOfTheBackBuffersFormat) {
+    const struct {
+        D3DFORMAT format;
+        DWORD flags;
+        int depth, stencil;
+    } cases[] = {
+        {D3DFMT_D16, 0, 16, 0},
+        {D3DFMT_D24X8, 0, 24, 0},
+        {D3DFMT_D24S8, 0, 24, 8},
+        {D3DFMT_D32, 0, 24, 0},
+        {D3DFMT_D16, D3DPRESENTFLAG_LOCKABLE_BACKBUFFER, 0, 0},
+    };
+    for (const auto& c : cases) {
+        Presenter p;
+        ASSERT_TRUE(p.Create(64, 48, 64, 48, c.flags, c.format)) << c.format;
+        EXPECT_EQ(WindowBits(GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE), c.depth)
+            << "format " << c.format << ", flags " << c.flags;
+        EXPECT_EQ(WindowBits(GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE), c.stencil)
+            << "format " << c.format << ", flags " << c.flags;
+        // The nearer of two quads stays, whichever buffer holds the depth.
+        const Vertex near[4] = {{-0.5f, -0.5f, 0.25f, 1.0f, 0xFFFF0000},
+                                {63.5f, -0.5f, 0.25f, 1.0f, 0xFFFF0000},
+                                {63.5f, 47.5f, 0.25f, 1.0f, 0xFFFF0000},
+                                {-0.5f, 47.5f, 0.25f, 1.0f, 0xFFFF0000}};
+        Vertex far[4];
+        for (int i = 0; i < 4; ++i) {
+            far[i] = near[i];
+            far[i].z = 0.75f;
+            far[i].color = 0xFF00FF00;
+        }
+        IDirect3DDevice8* d = p.device;
+        d->SetRenderState(D3DRS_LIGHTING, FALSE);
+        d->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+        for (int frame = 0; frame < 2; ++frame) { // the second on what the first settled
+            d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+            d->BeginScene();
+            d->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, near, sizeof(Vertex));
+            d->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, far, sizeof(Vertex));
+            d->EndScene();
+            ASSERT_EQ(d->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        }
+        const std::vector<uint32_t> shot = p.WindowPixels(64, 48);
+        ASSERT_EQ(shot.size(), 64u * 48) << "the window cannot be read";
+        EXPECT_EQ(shot[24 * 64 + 32], 0xFF0000u) << "format " << c.format << ", flags " << c.flags;
     }
 }
