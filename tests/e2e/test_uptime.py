@@ -9,8 +9,10 @@ of a second, four poses a second however many frames are drawn.
 
 The screen is read straight from the X server as fast as it comes, and the frames are counted
 in the program (harness count_frames), so that each read is known to show a frame of its own
-or one read before: nearly every frame read shows a pose of its own. On a busy machine the
-frames come slower, and so do the poses, but not in steps.
+or one read before: nearly every frame read shows a pose of its own. The presents are paced
+at 50 a second, as a display's refresh would pace them, so that a read (a few milliseconds)
+fits between two of them however fast the machine draws. On a busy machine the frames come
+slower, and so do the poses, but not in steps.
 """
 import os
 import pathlib
@@ -34,7 +36,8 @@ def watch(h, q, uptime):
     library = preload_library()
     if not library.exists():
         h.fail("the preload library %s is not built (cmake --build build)" % library)
-    env = {"LD_PRELOAD": str(library), "QUORVANE_UPTIME_SECONDS": str(uptime)}
+    env = {"LD_PRELOAD": str(library), "QUORVANE_UPTIME_SECONDS": str(uptime),
+           "QUORVANE_FRAME_MIN_MS": "20"}
     # A sanitizer runtime wants to be first among the libraries; the preload comes before it.
     env["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS", ""),
                                                  "verify_asan_link_order=0"]))

@@ -2,13 +2,17 @@
  * QUORVANE_FRAME_COUNTER names (16 bytes, made by the test) holds two 64-bit counters, which
  * the test reads while the program runs: the frames presented (each SDL_GL_SwapWindow, counted
  * once it has returned) and the waits of the frames nobody could see (each SDL_Delay: the
- * present of a minimised or hidden window waits instead of swapping). */
+ * present of a minimised or hidden window waits instead of swapping). With
+ * QUORVANE_FRAME_MIN_MS set, a present returns no sooner than that many milliseconds after the
+ * one before, as with a display's refresh: a test that reads the screen between two presents
+ * then has the time a read takes even where the program draws hundreds of frames a second. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdint.h>
 #include <stdlib.h>
 #include <sys/mman.h>
+#include <time.h>
 #include <unistd.h>
 
 typedef void (*SwapWindow)(void* window);
@@ -32,11 +36,38 @@ static volatile uint64_t* Counters(void) {
     return counters;
 }
 
+static int64_t NowNanoseconds(void) {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (int64_t)now.tv_sec * 1000000000 + now.tv_nsec;
+}
+
+/* Waits until the frame's shortest time since the last present has gone by. */
+static void Pace(void) {
+    static int64_t period = -1, last = 0;
+    if (period < 0) {
+        const char* text = getenv("QUORVANE_FRAME_MIN_MS");
+        period = text ? (int64_t)(atof(text) * 1e6) : 0;
+    }
+    if (period <= 0)
+        return;
+    const int64_t due = last + period;
+    int64_t now = NowNanoseconds();
+    if (last && now < due) {
+        const struct timespec wait = {(time_t)((due - now) / 1000000000),
+                                      (long)((due - now) % 1000000000)};
+        nanosleep(&wait, NULL);
+        now = NowNanoseconds();
+    }
+    last = now;
+}
+
 void SDL_GL_SwapWindow(void* window) {
     static SwapWindow real = NULL;
     if (!real)
         real = (SwapWindow)dlsym(RTLD_NEXT, "SDL_GL_SwapWindow");
     real(window);
+    Pace();
     volatile uint64_t* counters = Counters();
     if (counters)
         __atomic_add_fetch(&counters[0], 1, __ATOMIC_RELEASE);
