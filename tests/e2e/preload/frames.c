@@ -42,7 +42,8 @@ static int64_t NowNanoseconds(void) {
     return (int64_t)now.tv_sec * 1000000000 + now.tv_nsec;
 }
 
-/* Waits until the frame's shortest time since the last present has gone by. */
+/* Waits, before a present, until the shortest time since the last one has gone by: the frame
+ * on the screen is then the one counted for all of that time. */
 static void Pace(void) {
     static int64_t period = -1, last = 0;
     if (period < 0) {
@@ -66,8 +67,8 @@ void SDL_GL_SwapWindow(void* window) {
     static SwapWindow real = NULL;
     if (!real)
         real = (SwapWindow)dlsym(RTLD_NEXT, "SDL_GL_SwapWindow");
-    real(window);
     Pace();
+    real(window);
     volatile uint64_t* counters = Counters();
     if (counters)
         __atomic_add_fetch(&counters[0], 1, __ATOMIC_RELEASE);
