@@ -21,8 +21,9 @@ int main(int, char**) {
         WinMain(GetModuleHandleA(nullptr), nullptr, const_cast<char*>(""), SW_SHOWDEFAULT);
     // Gives back what SDL holds (a changed display mode above all) before the process ends;
     // with the display gone there is nothing to give back, and closing SDL's other connection
-    // to it would end the process through Xlib with code 1.
-    if (!platform::win32::DisplayLost())
+    // to it would end the process through Xlib with code 1; a window another client destroyed
+    // would have SDL wait for ever for its unmapping.
+    if (!platform::win32::DisplayLost() && !platform::win32::WindowVanished())
         SDL_Quit();
     return result;
 }

@@ -260,6 +260,8 @@ void TranslateWindowSystemEvent(const SDL_SysWMEvent& event) {
     for (HWND window : LiveWindows()) {
         Window* record = LookupWindow(window);
         if (record && !record->destroying && IsDestructionOf(event.msg, record->sdl)) {
+            record->vanished = true;
+            MarkWindowVanished();
             DestroyWindow(window);
             return;
         }

@@ -16,6 +16,7 @@ namespace {
 volatile sig_atomic_t requested = 0;
 bool delivered = false;
 bool displayLost = false;
+bool windowVanished = false;
 int wakePipe[2] = {-1, -1};
 
 bool EnsurePipe() {
@@ -75,6 +76,14 @@ void MarkDisplayLost() {
 
 bool DisplayLost() {
     return displayLost;
+}
+
+void MarkWindowVanished() {
+    windowVanished = true;
+}
+
+bool WindowVanished() {
+    return windowVanished;
 }
 
 void ResetQuitRequestForTesting() {

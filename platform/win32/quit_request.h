@@ -30,6 +30,11 @@ void MarkQuitDelivered();
 void MarkDisplayLost();
 bool DisplayLost();
 
+// A window was destroyed by another client: SDL must not close it either, as it would wait for
+// ever for the unmapping of a window the server no longer has.
+void MarkWindowVanished();
+bool WindowVanished();
+
 // Forgets a request (tests only).
 void ResetQuitRequestForTesting();
 

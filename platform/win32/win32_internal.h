@@ -33,6 +33,7 @@ struct Window {
     bool frameFitted; // The client was resized to the measured frame.
     bool needsPaint;  // The update region is not empty.
     bool destroying;  // DestroyWindow is sending WM_DESTROY.
+    bool vanished;    // Destroyed by another client: the server has no such window any more.
 };
 
 // The class registered under this name (case-insensitive, as on Windows), or null.

@@ -32,7 +32,8 @@ Frame lastFrame;
 
 // SDL windows that were destroyed while they held the current GL context: hidden, and kept
 // until the process ends, so that a device released after its window still has a drawable;
-// and, once the display is lost, every destroyed window, left as it is.
+// and, once the display is lost or for a window another client destroyed, the window as it
+// is.
 std::vector<SDL_Window*>& RetiredWindows() {
     static std::vector<SDL_Window*> retired;
     return retired;
@@ -225,6 +226,7 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, in
     record->frameFitted = borderless;
     record->needsPaint = false;
     record->destroying = false;
+    record->vanished = false;
     HWND handle = record->handle;
     WNDPROC procedure = record->procedure;
     platform::win32::Windows().push_back(std::move(record));
@@ -305,6 +307,7 @@ BOOL DestroyWindow(HWND handle) {
         return FALSE;
     window->destroying = true;
     WNDPROC procedure = window->procedure;
+    const bool vanished = window->vanished;
     procedure(handle, WM_DESTROY, 0, 0);
     procedure(handle, WM_NCDESTROY, 0, 0);
 
@@ -319,9 +322,10 @@ BOOL DestroyWindow(HWND handle) {
     }
     platform::win32::DropMessagesOf(handle);
     if (sdl) {
-        if (platform::win32::DisplayLost()) {
+        if (platform::win32::DisplayLost() || vanished) {
             // Nothing is left to hide or destroy, and SDL would wait for the server's answer
-            // for ever.
+            // for ever: hiding (as destroying does first) waits for an unmap that a window
+            // already gone never sends.
             platform::win32::RetiredWindows().push_back(sdl);
         } else if (SDL_GL_GetCurrentWindow() == sdl) {
             SDL_HideWindow(sdl);
