@@ -86,8 +86,6 @@ void Start() {
     State().running = pthread_create(&State().thread, nullptr, Run, x11) == 0;
 }
 
-const bool kWarmsUp = WhenTheFirstWindowOpens(&Start);
-
 } // namespace
 
 void FinishGlWarmUp() {
@@ -98,6 +96,12 @@ void FinishGlWarmUp() {
         state.closeDisplay(state.display);
     state.display = nullptr;
 }
+
+namespace {
+
+const bool kWarmsUp = WhenTheFirstWindowOpens(&Start, &FinishGlWarmUp);
+
+} // namespace
 
 } // namespace d3d8
 } // namespace platform

@@ -25,11 +25,18 @@ namespace {
 struct ConfigLoading {
     pthread_t thread{};
     bool running = false;
-    ~ConfigLoading() {
+    void Join() {
         if (running)
             pthread_join(thread, nullptr);
+        running = false;
     }
+    ~ConfigLoading() { Join(); }
 };
+
+ConfigLoading& Loading() {
+    static ConfigLoading loading;
+    return loading;
+}
 
 void* LoadConfig(void*) {
     SystemFontConfig();
@@ -37,12 +44,15 @@ void* LoadConfig(void*) {
 }
 
 void LoadConfigAhead() {
-    static ConfigLoading loading;
     // Without a thread to be had, the first font loads the configuration itself.
-    loading.running = pthread_create(&loading.thread, nullptr, LoadConfig, nullptr) == 0;
+    Loading().running = pthread_create(&Loading().thread, nullptr, LoadConfig, nullptr) == 0;
 }
 
-const bool kLoadsAhead = WhenTheFirstWindowOpens(&LoadConfigAhead);
+void FinishLoadingConfig() {
+    Loading().Join();
+}
+
+const bool kLoadsAhead = WhenTheFirstWindowOpens(&LoadConfigAhead, &FinishLoadingConfig);
 
 } // namespace
 

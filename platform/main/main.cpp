@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "win32/quit_request.h"
+#include "win32/window_opening.h"
 
 #include <malloc.h>
 
@@ -19,6 +20,7 @@ int main(int, char**) {
     platform::win32::InstallQuitSignals();
     const int result =
         WinMain(GetModuleHandleA(nullptr), nullptr, const_cast<char*>(""), SW_SHOWDEFAULT);
+    platform::FinishFirstWindowWork();
     // Gives back what SDL holds (a changed display mode above all) before the process ends;
     // with the display gone there is nothing to give back, and closing SDL's other connection
     // to it would end the process through Xlib with code 1; a window another client destroyed

@@ -6,25 +6,40 @@ namespace platform {
 
 namespace {
 
-std::vector<void (*)()>& Registered() {
-    static std::vector<void (*)()> starts;
-    return starts;
+struct Work {
+    void (*start)();
+    void (*finish)();
+};
+
+std::vector<Work>& Registered() {
+    static std::vector<Work> work;
+    return work;
 }
+
+bool opened = false;
 
 } // namespace
 
-bool WhenTheFirstWindowOpens(void (*start)()) {
-    Registered().push_back(start);
+bool WhenTheFirstWindowOpens(void (*start)(), void (*finish)()) {
+    Registered().push_back({start, finish});
     return true;
 }
 
 void FirstWindowOpening() {
-    static bool opened = false;
     if (opened)
         return;
     opened = true;
-    for (void (*start)() : Registered())
-        start();
+    for (const Work& work : Registered())
+        work.start();
+}
+
+void FinishFirstWindowWork() {
+    static bool finished = false;
+    if (!opened || finished)
+        return;
+    finished = true;
+    for (const Work& work : Registered())
+        work.finish();
 }
 
 } // namespace platform

@@ -5,10 +5,16 @@
 namespace platform {
 
 // Registers `start` to be called once, on the thread that opens the first window, before the
-// window system is started. Meant for static registration; `start` returns at once.
-bool WhenTheFirstWindowOpens(void (*start)());
+// window system is started, and `finish` to end what it started before the program ends.
+// Meant for static registration; `start` returns at once.
+bool WhenTheFirstWindowOpens(void (*start)(), void (*finish)());
 
 // Calls what was registered, the first time only.
 void FirstWindowOpening();
+
+// Calls the finishes of what was started, once. The process entry calls it when the program
+// returns, before any exit handler runs: a thread still loading a library then would race the
+// libraries' own clean-up (the first window can fail at once, before the work is done).
+void FinishFirstWindowWork();
 
 } // namespace platform
