@@ -142,6 +142,14 @@ CONFIGURATIONS = [
 ]
 
 
+def check_exit(h, q, label):
+    """A clean end; otherwise what the program said last, for whoever reads the failure."""
+    code = q.wait_exit(timeout=30)
+    h.check_equal(code, 0, "%s: exit code" % label)
+    if code != 0:
+        print("  standard error's end:\n" + q.stderr()[-3000:], flush=True)
+
+
 def test_configuration_values(h):
     for label, config, allowed, required in CONFIGURATIONS:
         settings = dict(windowed=1, width=640, height=480, colordepth=32, multisample=0,
@@ -159,7 +167,7 @@ def test_configuration_values(h):
                 h.check(q.running(), "%s: the program ended while running" % label)
                 if q.running():
                     q.close_window()
-                h.check_equal(q.wait_exit(timeout=30), 0, "%s: exit code" % label)
+                check_exit(h, q, label)
                 lines = q.log_lines()
                 h.check_equal(lines[-1:], [SUCCESS], "%s: last log line" % label)
                 h.check(not any(line.endswith(b" multisamples.\n") for line in lines),
@@ -181,7 +189,7 @@ def test_configuration_values(h):
                     h.check(failing.startswith(b"D3D - Failed to create a fullscreen "),
                             "%s: not the full-screen failure line (%r)" % (label, failing))
             else:
-                h.check_equal(q.wait_exit(timeout=30), 0, "%s: exit code" % label)
+                check_exit(h, q, label)
                 lines = q.log_lines()
                 # The window could not be made: no box, no line of the entry point's own.
                 h.check_equal(lines[-3:], [b"MAIN - engine.ReadConfigurationFile() successful.\n",

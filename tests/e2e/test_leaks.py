@@ -23,8 +23,11 @@ QUIT_LINES = [b"ENG - GameState set to Quit by InputHandler.  Now quitting...\n"
               b"----- Program Successful -----\n"]
 # alloc_dealloc_mismatch is off because the GL driver's compiler (libLLVM) frees with free()
 # what it took with operator new; memcheck still checks our code for mismatched releases.
+# intercept_tls_get_addr is off as in tools/sanitizer-env.sh: with it, the leak check at exit
+# can fail on the thread-local blocks of the driver's threads, and the process aborts.
 SANITIZER_OPTIONS = {
-    "ASAN_OPTIONS": "detect_leaks=1:abort_on_error=1:alloc_dealloc_mismatch=0",
+    "ASAN_OPTIONS": "detect_leaks=1:abort_on_error=1:alloc_dealloc_mismatch=0:"
+                    "intercept_tls_get_addr=0",
     "LSAN_OPTIONS": "suppressions=%s:print_suppressions=0:exitcode=0"
                     % (SOURCE / "tools" / "lsan.supp"),
     "UBSAN_OPTIONS": "print_stacktrace=1:halt_on_error=1:abort_on_error=1",
