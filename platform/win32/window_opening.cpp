@@ -18,6 +18,18 @@ std::vector<Work>& Registered() {
 
 bool opened = false;
 
+// Under the address sanitizer the work waits for its first use instead: a thread loading the GL
+// driver beside the window system's start has been seen to stall both for good there, on two
+// busy cores, before the first window showed.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORVANE_NO_FIRST_WINDOW_WORK 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORVANE_NO_FIRST_WINDOW_WORK 1
+#endif
+
 } // namespace
 
 bool WhenTheFirstWindowOpens(void (*start)(), void (*finish)()) {
@@ -26,11 +38,13 @@ bool WhenTheFirstWindowOpens(void (*start)(), void (*finish)()) {
 }
 
 void FirstWindowOpening() {
+#ifndef QUORVANE_NO_FIRST_WINDOW_WORK
     if (opened)
         return;
     opened = true;
     for (const Work& work : Registered())
         work.start();
+#endif
 }
 
 void FinishFirstWindowWork() {
