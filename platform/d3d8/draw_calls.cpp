@@ -4,6 +4,7 @@
 #include "d3d8/device.h"
 #include "d3d8/texture.h"
 #include "d3d8/vertex_format.h"
+#include "d3d8/visible_quad.h"
 
 namespace platform {
 namespace d3d8 {
@@ -24,6 +25,9 @@ HRESULT Device::Draw(DrawCall& call) {
     for (int stage = 0; stage < kStages; ++stage)
         call.textures[stage] = state_.texture[stage] ? state_.texture[stage]->id() : 0;
     UploadTextures();
+    if (call.userVertices)
+        call.clipped = FindVisibleQuadRect(state_, call.type, call.count, call.userVertices,
+                                           call.stride, &call.clip);
     const HRESULT drawn = backend_->Draw(call, state_, dirty_, dirtySamplers_);
     if (FAILED(drawn))
         return drawn;

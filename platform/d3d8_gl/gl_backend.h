@@ -66,6 +66,8 @@ class GlBackend final : public Backend {
     void UpdateWindowLodBias();
     // A rectangle of the back buffer (top-left origin) in the GL coordinates of the target.
     void MapRect(LONG x1, LONG y1, LONG x2, LONG y2, GLint out[4]) const;
+    // The scissor of a draw: its clip mapped outward onto the target's pixels, or none.
+    void ApplyClip(const DrawCall& call);
     // Black outside the back buffer's place (full screen on a display that kept its mode).
     void ClearBars();
     // True, after waiting about one display frame, when nobody can see the window.

@@ -506,6 +506,7 @@ HRESULT GlBackend::PrepareDraw(const DeviceState& state, const DrawCall& call, G
     if (dirty_ & kDirtySamplers)
         ApplySamplers(state);
     BindTextures(call);
+    ApplyClip(call);
     gl_.BindVertexArray(vertexArray_);
     SetupLayout(state.vertexShader, buffer, offset, call.stride);
     pending_ = 0;

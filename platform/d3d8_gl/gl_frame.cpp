@@ -62,6 +62,30 @@ void GlBackend::MapRect(LONG x1, LONG y1, LONG x2, LONG y2, GLint out[4]) const 
     out[3] = bottom - top;
 }
 
+void GlBackend::ApplyClip(const DrawCall& call) {
+    if (!call.clipped) {
+        gl_.Enable(GL_SCISSOR_TEST, false);
+        return;
+    }
+    const RECT& r = call.clip;
+    if (r.right <= r.left || r.bottom <= r.top) {
+        gl_.Scissor(true, 0, 0, 0, 0);
+        return;
+    }
+    if (!direct_) {
+        gl_.Scissor(true, r.left, r.top, r.right - r.left, r.bottom - r.top);
+        return;
+    }
+    // Scaled onto the window, rounded outward, with a pixel to spare.
+    const double sx = double(place_.width) / parameters_.BackBufferWidth;
+    const double sy = double(place_.height) / parameters_.BackBufferHeight;
+    const GLint left = place_.x + static_cast<GLint>(std::floor(r.left * sx)) - 1;
+    const GLint right = place_.x + static_cast<GLint>(std::ceil(r.right * sx)) + 1;
+    const GLint top = place_.y + static_cast<GLint>(std::floor(r.top * sy)) - 1;
+    const GLint bottom = place_.y + static_cast<GLint>(std::ceil(r.bottom * sy)) + 1;
+    gl_.Scissor(true, left, windowHeight_ - bottom, right - left, bottom - top);
+}
+
 void GlBackend::ClearBars() {
     if (place_.width == windowWidth_ && place_.height == windowHeight_)
         return;
