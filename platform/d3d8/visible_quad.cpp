@@ -112,7 +112,8 @@ bool FindVisibleQuadRect(const DeviceState& state, D3DPRIMITIVETYPE type, UINT v
         TexCoordFloats(fvf, 0) != 2 || s[D3DTSS_TEXCOORDINDEX] != 0 ||
         s[D3DTSS_TEXTURETRANSFORMFLAGS] != D3DTTFF_DISABLE ||
         s[D3DTSS_ADDRESSU] != D3DTADDRESS_CLAMP || s[D3DTSS_ADDRESSV] != D3DTADDRESS_CLAMP ||
-        !ZeroAlphaFails(state) || !AlphaFollowsTexture(state))
+        s[D3DTSS_MINFILTER] > D3DTEXF_LINEAR || s[D3DTSS_MAGFILTER] > D3DTEXF_LINEAR ||
+        state.render[D3DRS_WRAP0] != 0 || !ZeroAlphaFails(state) || !AlphaFollowsTexture(state))
         return false;
     Corner c[4];
     if (!ReadCorners(fvf, vertices, stride, c))

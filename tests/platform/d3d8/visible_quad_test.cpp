@@ -248,6 +248,8 @@ TEST_F(VisibleQuadTest, AQuadIsHeldToItsVisibleTexelsOnlyWhereTheStatesDiscardTh
         {"alpha added", false, 0, D3DTSS_ALPHAOP, D3DTOP_ADD},
         {"a second stage", false, 1, D3DTSS_COLOROP, D3DTOP_MODULATE},
         {"wrapping", false, 0, D3DTSS_ADDRESSU, D3DTADDRESS_WRAP},
+        {"anisotropic filtering", false, 0, D3DTSS_MINFILTER, D3DTEXF_ANISOTROPIC},
+        {"coordinate 0 interpolated the short way round", true, 0, D3DRS_WRAP0, 1},
         {"a texture transform", false, 0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2},
         {"another coordinate set", false, 0, D3DTSS_TEXCOORDINDEX, 1},
     };
