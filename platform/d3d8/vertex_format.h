@@ -24,7 +24,8 @@ inline UINT TexCoordFloats(DWORD fvf, UINT set) {
     }
 }
 
-inline UINT FvfSize(DWORD fvf) {
+// Bytes before the first coordinate set: position, normal, point size and colours.
+inline UINT TexCoordOffset(DWORD fvf) {
     UINT size = (fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW ? 16 : 12;
     if (fvf & D3DFVF_NORMAL)
         size += 12;
@@ -34,6 +35,11 @@ inline UINT FvfSize(DWORD fvf) {
         size += 4;
     if (fvf & D3DFVF_SPECULAR)
         size += 4;
+    return size;
+}
+
+inline UINT FvfSize(DWORD fvf) {
+    UINT size = TexCoordOffset(fvf);
     for (UINT set = 0; set < TexCoordCount(fvf); ++set)
         size += 4 * TexCoordFloats(fvf, set);
     return size;

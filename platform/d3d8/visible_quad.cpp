@@ -62,15 +62,7 @@ struct Corner {
 };
 
 bool ReadCorners(DWORD fvf, const void* vertices, UINT stride, Corner corners[4]) {
-    UINT texOffset = 16;
-    if (fvf & D3DFVF_NORMAL)
-        texOffset += 12;
-    if (fvf & D3DFVF_PSIZE)
-        texOffset += 4;
-    if (fvf & D3DFVF_DIFFUSE)
-        texOffset += 4;
-    if (fvf & D3DFVF_SPECULAR)
-        texOffset += 4;
+    const UINT texOffset = TexCoordOffset(fvf);
     const uint8_t* bytes = static_cast<const uint8_t*>(vertices);
     float firstRhw = 0.0f;
     for (int i = 0; i < 4; ++i) {

@@ -39,22 +39,20 @@ TEST(VisibleTexels, BoundTheTexelsOfNonzeroAlphaInEachFormatWithAlpha) {
         for (UINT y = 0; y < 3; ++y)
             for (UINT x = 0; x < 6; ++x)
                 put(x, y, c.unseen);
-        TexelBounds bounds{1, 1, 1, 1};
-        ASSERT_TRUE(FindVisibleTexels(c.format, texels.data(), 6, 3, pitch, &bounds));
-        EXPECT_TRUE(bounds.empty()) << c.format;
+        // As left, top, right, bottom; all 0 when nothing shows.
+        auto found = [&]() {
+            TexelBounds b{1, 1, 1, 1};
+            EXPECT_TRUE(FindVisibleTexels(c.format, texels.data(), 6, 3, pitch, &b));
+            return b.empty() ? std::vector<UINT>{0, 0, 0, 0}
+                             : std::vector<UINT>{b.left, b.top, b.right, b.bottom};
+        };
+        EXPECT_EQ(found(), (std::vector<UINT>{0, 0, 0, 0})) << c.format;
         put(4, 1, c.seen);
         put(2, 2, c.seen);
-        ASSERT_TRUE(FindVisibleTexels(c.format, texels.data(), 6, 3, pitch, &bounds));
-        EXPECT_EQ(bounds.left, 2u) << c.format;
-        EXPECT_EQ(bounds.right, 5u) << c.format;
-        EXPECT_EQ(bounds.top, 1u) << c.format;
-        EXPECT_EQ(bounds.bottom, 3u) << c.format;
+        EXPECT_EQ(found(), (std::vector<UINT>{2, 1, 5, 3})) << c.format;
         put(0, 0, c.seen);
         put(5, 0, c.seen);
-        ASSERT_TRUE(FindVisibleTexels(c.format, texels.data(), 6, 3, pitch, &bounds));
-        EXPECT_EQ(bounds.left, 0u) << c.format;
-        EXPECT_EQ(bounds.right, 6u) << c.format;
-        EXPECT_EQ(bounds.top, 0u) << c.format;
+        EXPECT_EQ(found(), (std::vector<UINT>{0, 0, 6, 3})) << c.format;
     }
     std::vector<uint8_t> opaque(64, 0);
     TexelBounds bounds;
