@@ -7,7 +7,6 @@
 #include <mutex>
 
 #include <dlfcn.h>
-#include <pthread.h>
 
 namespace platform {
 namespace d3d8 {
@@ -21,21 +20,12 @@ using DefaultScreenFn = int (*)(void*);
 using QueryExtensionsStringFn = const char* (*)(void*, int);
 using InitThreadsFn = int (*)();
 
-// A thread of pthreads' own making, which allocates nothing on the heap: a child that the window
-// system forks meanwhile inherits no allocation of a thread it does not have.
+// A program that opened no device ends with the connection open; the process closes it.
 struct WarmUp {
+    AheadThread thread;
     std::mutex mutex;
-    pthread_t thread{};
-    bool running = false;
     void* display = nullptr;
     CloseDisplayFn closeDisplay = nullptr;
-    void Join() {
-        if (running)
-            pthread_join(thread, nullptr);
-        running = false;
-    }
-    // A program that opened no device ends with the connection open; the process closes it.
-    ~WarmUp() { Join(); }
 };
 
 WarmUp& State() {
@@ -83,14 +73,14 @@ void Start() {
     if (!initThreads || !initThreads())
         return;
     // Without a thread to be had, the window loads the driver itself.
-    State().running = pthread_create(&State().thread, nullptr, Run, x11) == 0;
+    State().thread.Start(Run, x11);
 }
 
 } // namespace
 
 void FinishGlWarmUp() {
     WarmUp& state = State();
-    state.Join();
+    state.thread.Join();
     std::lock_guard<std::mutex> lock(state.mutex);
     if (state.display)
         state.closeDisplay(state.display);

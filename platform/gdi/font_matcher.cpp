@@ -4,8 +4,6 @@
 
 #include "win32/window_opening.h"
 
-#include <pthread.h>
-
 namespace platform {
 namespace gdi {
 
@@ -20,21 +18,8 @@ namespace {
 
 // A program that opens a window is about to draw its text: the configuration loads on a thread
 // of its own while the window system starts, and the first font waits only for what is left.
-// The thread is pthreads' own, which allocates nothing on the heap: a child that the window
-// system forks meanwhile inherits no allocation of a thread it does not have.
-struct ConfigLoading {
-    pthread_t thread{};
-    bool running = false;
-    void Join() {
-        if (running)
-            pthread_join(thread, nullptr);
-        running = false;
-    }
-    ~ConfigLoading() { Join(); }
-};
-
-ConfigLoading& Loading() {
-    static ConfigLoading loading;
+AheadThread& Loading() {
+    static AheadThread loading;
     return loading;
 }
 
@@ -45,7 +30,7 @@ void* LoadConfig(void*) {
 
 void LoadConfigAhead() {
     // Without a thread to be had, the first font loads the configuration itself.
-    Loading().running = pthread_create(&Loading().thread, nullptr, LoadConfig, nullptr) == 0;
+    Loading().Start(LoadConfig, nullptr);
 }
 
 void FinishLoadingConfig() {
