@@ -521,22 +521,33 @@ def test_outside_the_walls_the_land_reaches_the_horizon(h):
         enter_scene(h, q, read_bmp(q.workdir / "data" / "textures" / "escape.bmp"))
         # The camera's travel per second depends on the frame rate, so S is held in steps
         # until the view has left the courtyard, whose bluish floor fills the lower quarter
-        # until then: past the wall (21 units) and well short of the hills (124).
-        for step in range(8):
-            q.hold("s", 1.5)
-            time.sleep(0.5)
-            width, height, pixels = read_rgb(q.screenshot("outside-south"))
-            # The camera looks level, so the horizon is the middle row: the lower quarter is
-            # land, grass and the wall's foot, never the sky's blues and purples.
+        # until then, and has backed far enough from the wall for the sky to show above it:
+        # just past the wall (21 units), its bricks fill the view and prove nothing. All of
+        # it well short of the hills (124).
+        def skyish_share(pixels, width, rows):
             skyish = total = 0
-            for y in range(height * 3 // 4, height, 3):
+            for y in rows:
                 for x in range(0, width, 3):
                     i = (y * width + x) * 3
                     r, g, b = pixels[i], pixels[i + 1], pixels[i + 2]
                     total += 1
                     skyish += 1 if b > max(r, g) + 6 else 0
-            if skyish < total * 0.02:
+            return skyish, total
+
+        for step in range(30):
+            q.hold("s", 1.5)
+            time.sleep(0.5)
+            width, height, pixels = read_rgb(q.screenshot("outside-south"))
+            # The camera looks level, so the horizon is the middle row: the lower quarter is
+            # land, grass and the wall's foot, never the sky's blues and purples; the upper
+            # quarter is sky once the wall no longer fills the view.
+            skyish, total = skyish_share(pixels, width, range(height * 3 // 4, height, 3))
+            above, above_total = skyish_share(pixels, width, range(0, height // 4, 3))
+            if skyish < total * 0.02 and above > above_total * 0.25:
+                print("  outside after %d steps" % (step + 1))
                 break
+        h.check(above > above_total * 0.25, "the wall still fills the view: %d of %d samples "
+                "above the horizon look like sky" % (above, above_total))
         h.check(skyish < total * 0.02, "%d of %d samples below the horizon look like sky"
                 % (skyish, total))
         lit = sum(1 for i in range(0, len(pixels), 3 * 97) if max(pixels[i:i + 3]) > 12)
