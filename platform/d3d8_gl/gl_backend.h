@@ -64,8 +64,10 @@ class GlBackend final : public Backend {
     void PlaceBackBuffer();
     // The sampler bias that keeps a level of detail as in the back buffer (see gl_frame.cpp).
     void UpdateWindowLodBias();
-    // A rectangle of the back buffer (top-left origin) in the GL coordinates of the target.
-    void MapRect(LONG x1, LONG y1, LONG x2, LONG y2, GLint out[4]) const;
+    // A rectangle of the back buffer (top-left origin) in the GL coordinates of the target:
+    // rounded to the nearest pixel, or outward with a pixel to spare, so that it covers every
+    // pixel the rectangle touches.
+    void MapRect(LONG x1, LONG y1, LONG x2, LONG y2, GLint out[4], bool outward = false) const;
     // The scissor of a draw: its clip mapped outward onto the target's pixels, or none.
     void ApplyClip(const DrawCall& call);
     // Black outside the back buffer's place (full screen on a display that kept its mode).

@@ -42,7 +42,7 @@ void GlBackend::UpdateWindowLodBias() {
     pendingSamplers_ = 0xFF;
 }
 
-void GlBackend::MapRect(LONG x1, LONG y1, LONG x2, LONG y2, GLint out[4]) const {
+void GlBackend::MapRect(LONG x1, LONG y1, LONG x2, LONG y2, GLint out[4], bool outward) const {
     if (!direct_) { // the offscreen back buffer: its own pixels, rows top first
         out[0] = x1;
         out[1] = y1;
@@ -52,10 +52,17 @@ void GlBackend::MapRect(LONG x1, LONG y1, LONG x2, LONG y2, GLint out[4]) const 
     }
     const double sx = double(place_.width) / parameters_.BackBufferWidth;
     const double sy = double(place_.height) / parameters_.BackBufferHeight;
-    const GLint left = place_.x + static_cast<GLint>(std::lround(x1 * sx));
-    const GLint right = place_.x + static_cast<GLint>(std::lround(x2 * sx));
-    const GLint top = place_.y + static_cast<GLint>(std::lround(y1 * sy));
-    const GLint bottom = place_.y + static_cast<GLint>(std::lround(y2 * sy));
+    // Outward: the low edges down, the high edges up, and a window pixel to spare on each.
+    auto low = [outward](double at) {
+        return static_cast<GLint>(outward ? std::floor(at) - 1.0 : std::lround(at));
+    };
+    auto high = [outward](double at) {
+        return static_cast<GLint>(outward ? std::ceil(at) + 1.0 : std::lround(at));
+    };
+    const GLint left = place_.x + low(x1 * sx);
+    const GLint right = place_.x + high(x2 * sx);
+    const GLint top = place_.y + low(y1 * sy);
+    const GLint bottom = place_.y + high(y2 * sy);
     out[0] = left;
     out[1] = windowHeight_ - bottom;
     out[2] = right - left;
@@ -72,18 +79,9 @@ void GlBackend::ApplyClip(const DrawCall& call) {
         gl_.Scissor(true, 0, 0, 0, 0);
         return;
     }
-    if (!direct_) {
-        gl_.Scissor(true, r.left, r.top, r.right - r.left, r.bottom - r.top);
-        return;
-    }
-    // Scaled onto the window, rounded outward, with a pixel to spare.
-    const double sx = double(place_.width) / parameters_.BackBufferWidth;
-    const double sy = double(place_.height) / parameters_.BackBufferHeight;
-    const GLint left = place_.x + static_cast<GLint>(std::floor(r.left * sx)) - 1;
-    const GLint right = place_.x + static_cast<GLint>(std::ceil(r.right * sx)) + 1;
-    const GLint top = place_.y + static_cast<GLint>(std::floor(r.top * sy)) - 1;
-    const GLint bottom = place_.y + static_cast<GLint>(std::ceil(r.bottom * sy)) + 1;
-    gl_.Scissor(true, left, windowHeight_ - bottom, right - left, bottom - top);
+    GLint box[4];
+    MapRect(r.left, r.top, r.right, r.bottom, box, true);
+    gl_.Scissor(true, box[0], box[1], box[2], box[3]);
 }
 
 void GlBackend::ClearBars() {
