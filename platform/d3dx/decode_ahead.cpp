@@ -102,6 +102,7 @@ class Ahead {
     ~Ahead() {
         {
             std::lock_guard<std::mutex> lock(mutex_);
+            alive_ = false;
             stop_ = true;
         }
         wake_.notify_all();
@@ -139,8 +140,10 @@ class Ahead {
             const unsigned cores = CoresToRunOn();
             const unsigned count = std::min(4u, cores > 2 ? cores - 1 : 1u);
             try {
-                for (unsigned i = 0; i < count; ++i)
+                for (unsigned i = 0; i < count; ++i) {
                     workers_.emplace_back([this] { Work(); });
+                    ++working_; // until it waits for work
+                }
             } catch (const std::exception&) {
                 // No thread to be had: whatever stays queued is decoded by its caller.
             }
@@ -188,7 +191,25 @@ class Ahead {
     }
 
   private:
-    Ahead() = default;
+    Ahead() { pthread_atfork(BeforeFork, AfterFork, AfterFork); }
+
+    // A process forked while a worker is inside the allocator may inherit the allocator's
+    // locks held, and its child then hangs at its first allocation: the address sanitizer's
+    // allocator (clang 14's) takes no locks across a fork, unlike the C library's. SDL forks to
+    // show a message box, which may come up while the workers still start or decode. So a fork
+    // waits until every worker waits for work, and none starts on more until it is done.
+    static void BeforeFork() {
+        if (!alive_)
+            return;
+        Ahead& ahead = Instance();
+        std::unique_lock<std::mutex> lock(ahead.mutex_);
+        ahead.finished_.wait(lock, [&] { return ahead.working_ == 0; });
+        lock.release(); // held across the fork, in parent and child alike
+    }
+    static void AfterFork() {
+        if (alive_)
+            Instance().mutex_.unlock();
+    }
 
     std::map<std::string, Entry>::iterator Erase(std::map<std::string, Entry>::iterator it) {
         if (it->second.state == Entry::State::Done) {
@@ -217,6 +238,8 @@ class Ahead {
     void Work() {
         pthread_setname_np(pthread_self(), "qv-decode"); // as profilers and top show it
         std::unique_lock<std::mutex> lock(mutex_);
+        --working_;
+        finished_.notify_all();
         for (;;) {
             wake_.wait_for(lock, kKeep, [&] {
                 return stop_ || (!queue_.empty() && waitingBytes_ < kMaxWaitingBytes);
@@ -225,9 +248,12 @@ class Ahead {
                 return;
             DropStale(Clock::now());
             if (TrimDue()) {
+                ++working_;
                 lock.unlock();
                 malloc_trim(0);
                 lock.lock();
+                --working_;
+                finished_.notify_all();
             }
             if (queue_.empty() || waitingBytes_ >= kMaxWaitingBytes)
                 continue;
@@ -239,6 +265,7 @@ class Ahead {
                 continue;
             it->second.state = Entry::State::Decoding;
             ++decoding_;
+            ++working_;
             lock.unlock();
             std::vector<uint8_t> bytes;
             Image image;
@@ -257,6 +284,7 @@ class Ahead {
             }
             lock.lock();
             --decoding_;
+            --working_;
             it = entries_.find(key); // still there: nobody erases an entry being decoded
             if (!read || it->second.folder != folder_) {
                 entries_.erase(it);
@@ -278,16 +306,18 @@ class Ahead {
 
     std::mutex mutex_;
     std::condition_variable wake_;         // for the workers: work queued, or the end
-    std::condition_variable finished_;     // for a caller waiting on a decode in progress
+    std::condition_variable finished_;     // for a caller or a fork waiting on the workers
     std::map<std::string, Entry> entries_; // by host path
     std::deque<std::string> queue_;
     std::set<std::string> folders_; // seen
     std::string folder_;            // the folder of the latest first request
     uint64_t waitingBytes_ = 0;
     size_t decoding_ = 0;    // workers decoding now
+    size_t working_ = 0;     // workers outside the lock: starting, decoding or trimming
     bool untrimmed_ = false; // images decoded ahead were freed since the last trim
     std::vector<std::thread> workers_;
     bool stop_ = false;
+    static inline bool alive_ = true; // false once destroyed, for a fork after the exit handlers
 };
 
 } // namespace

@@ -11,7 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <thread>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -151,6 +158,46 @@ TEST_F(DecodeAheadTest, AnImageDecodedFromOtherBytesIsNeverHandedOut) {
         bool decoded = false;
         EXPECT_FALSE(d3dx::TakeDecodedAhead(dir / name, bytes, image, halves, format, decoded))
             << name;
+    }
+}
+
+// A child forked while the workers decode (SDL forks to show a message box) allocates and ends:
+// it inherits no allocator lock that a worker held at the fork.
+TEST(DecodeAhead, AChildForkedWhileTheWorkersDecodeCanAllocate) {
+    ScratchDir dir;
+    for (int i = 0; i < 48; ++i) {
+        const uint32_t side = 64u << (i % 4);
+        testimages::WritePng(dir / (std::to_string(i) + ".png"), side, side,
+                             Pattern(side, side, i, true), true);
+    }
+    d3dx::DecodeSiblingsAhead(dir / "0.png");
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    for (int forks = 0; std::chrono::steady_clock::now() < end; ++forks) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Enough of every size to empty what the thread had cached of it.
+            static void* blocks[64];
+            for (size_t size = 16; size <= (1u << 20); size *= 2) {
+                for (void*& block : blocks)
+                    block = std::malloc(size);
+                for (void* block : blocks)
+                    std::free(block);
+            }
+            _exit(0);
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        int status = 0;
+        pid_t ended = 0;
+        while ((ended = waitpid(child, &status, WNOHANG)) == 0 &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        if (ended == 0) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            FAIL() << "fork " << forks << ": the child hung in the allocator";
+        }
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "fork " << forks;
     }
 }
 
