@@ -67,6 +67,7 @@ struct DrawCall {
     UINT indexSize;   // 2 or 4
     UINT baseVertex;
     TextureId textures[kStages]; // what each stage samples, 0 for none
+    UINT topLevels[kStages];     // the most detailed level each stage's texture may use
     // Set where no pixel outside `clip` (back-buffer pixels, half-open) can change.
     bool clipped;
     RECT clip;

@@ -9,6 +9,20 @@
 namespace platform {
 namespace d3d8 {
 
+namespace {
+
+// The most detailed level a stage samples. Its largest mip level is where the texture starts
+// for it, as if the levels above were not there: the level of detail is measured against that
+// level, magnification included. Without mipmapping the stage samples level 0.
+UINT TopLevel(const DWORD* stage, Texture* texture) {
+    if (!texture || stage[D3DTSS_MIPFILTER] == D3DTEXF_NONE)
+        return 0;
+    const DWORD last = texture->GetLevelCount() - 1;
+    return stage[D3DTSS_MAXMIPLEVEL] < last ? stage[D3DTSS_MAXMIPLEVEL] : last;
+}
+
+} // namespace
+
 void Device::UploadTextures() {
     // The stages a draw samples: up to the first disabled one.
     for (int stage = 0; stage < kStages; ++stage) {
@@ -22,8 +36,11 @@ void Device::UploadTextures() {
 }
 
 HRESULT Device::Draw(DrawCall& call) {
-    for (int stage = 0; stage < kStages; ++stage)
-        call.textures[stage] = state_.texture[stage] ? state_.texture[stage]->id() : 0;
+    for (int stage = 0; stage < kStages; ++stage) {
+        Texture* texture = state_.texture[stage];
+        call.textures[stage] = texture ? texture->id() : 0;
+        call.topLevels[stage] = TopLevel(state_.stage[stage], texture);
+    }
     UploadTextures();
     if (call.userVertices)
         call.clipped = FindVisibleQuadRect(state_, call.type, call.count, call.userVertices,

@@ -137,7 +137,7 @@ class GlBackend final : public Backend {
         GLint minFilter = -1, magFilter = -1, wrapS = -1, wrapT = -1;
         DWORD border = 0;
         bool borderSet = false;
-        float bias = -1e30f, minLod = -1e30f;
+        float bias = -1e30f;
     };
     SamplerValues samplerValues_[kStages];
 

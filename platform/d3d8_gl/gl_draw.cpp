@@ -31,10 +31,14 @@ GLenum PrimitiveMode(D3DPRIMITIVETYPE type) {
 
 } // namespace
 
+// A texture's base level is the texture's own in GL, not the sampler's: a texture bound to two
+// stages of one draw with different top levels starts at the later stage's for both.
 void GlBackend::BindTextures(const DrawCall& call) {
     for (int stage = 0; stage < kStages && key_.stages[stage].colorOp != 0; ++stage) {
-        if (call.textures[stage])
+        if (call.textures[stage]) {
             gl_.BindTexture(stage, call.textures[stage]);
+            gl_.TextureBaseLevel(stage, call.textures[stage], call.topLevels[stage]);
+        }
     }
 }
 

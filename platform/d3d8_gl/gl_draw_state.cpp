@@ -379,7 +379,6 @@ void GlBackend::ApplySamplers(const DeviceState& state) {
         float bias;
         std::memcpy(&bias, &t[D3DTSS_MIPMAPLODBIAS], sizeof(bias));
         real(GL_TEXTURE_LOD_BIAS, (std::isfinite(bias) ? bias : 0.0f) + windowLodBias_, set.bias);
-        real(GL_TEXTURE_MIN_LOD, static_cast<float>(t[D3DTSS_MAXMIPLEVEL]), set.minLod);
     }
     dirtySamplers_ = 0;
 }

@@ -176,6 +176,7 @@ TextureId GlBackend::CreateTexture(D3DFORMAT format, const TextureLevel* levels,
     glGenTextures(1, &texture);
     gl_.BindTexture(0, texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    gl_.TrackTexture(texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(count - 1));
     if (gl.opaque)
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);

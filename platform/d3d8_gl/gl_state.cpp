@@ -172,6 +172,20 @@ void GlState::BindTexture(int unit, GLuint texture) {
     glBindTexture(GL_TEXTURE_2D, texture);
 }
 
+void GlState::TrackTexture(GLuint texture) {
+    if (texture >= baseLevels_.size())
+        baseLevels_.resize(texture + 1, 0);
+    baseLevels_[texture] = 0;
+}
+
+void GlState::TextureBaseLevel(int unit, GLuint texture, GLuint level) {
+    if (texture >= baseLevels_.size() || baseLevels_[texture] == level)
+        return;
+    baseLevels_[texture] = level;
+    ActiveTexture(unit);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, static_cast<GLint>(level));
+}
+
 void GlState::ForgetTexture(GLuint texture) {
     for (int unit = 0; unit < kUnits; ++unit)
         if (textures_[unit] == texture)

@@ -4,6 +4,8 @@
 
 #include <epoxy/gl.h>
 
+#include <vector>
+
 namespace platform {
 namespace d3d8 {
 
@@ -32,6 +34,9 @@ class GlState {
     void BindArrayBuffer(GLuint buffer);
     void BindElementBuffer(GLuint buffer); // recorded in the bound vertex array
     void BindTexture(int unit, GLuint texture);
+    // A texture's base level, for one bound to `unit`; TrackTexture made it known at level 0.
+    void TextureBaseLevel(int unit, GLuint texture, GLuint level);
+    void TrackTexture(GLuint texture);
     void BindSampler(int unit, GLuint sampler);
     void BindDrawFramebuffer(GLuint framebuffer);
     void BindReadFramebuffer(GLuint framebuffer);
@@ -63,6 +68,7 @@ class GlState {
     GLsizeiptr uniformSize_ = -1;
     int activeUnit_ = -1;
     GLuint textures_[kUnits];
+    std::vector<GLuint> baseLevels_; // by texture name, grown as textures are made
     GLuint samplers_[kUnits];
     Tri* Flag(GLenum capability);
 };

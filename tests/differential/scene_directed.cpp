@@ -86,6 +86,22 @@ const int kFixedCases = 3;
 const int kLitCases = 8;
 const int kProjectedCases = 1;
 
+// The largest mip level a stage may use, over the whole target: the texture magnified with a
+// magnification filter unlike the minification one, so that the one in use shows; then with
+// mipmapping off; then past the texture's last level.
+struct MaxMipCase {
+    UINT side, levels;
+    DWORD mag, min, mip, maxMip;
+};
+const MaxMipCase kMaxMipCases[] = {
+    {32, 0, D3DTEXF_LINEAR, D3DTEXF_POINT, D3DTEXF_POINT, 1},
+    {32, 0, D3DTEXF_POINT, D3DTEXF_LINEAR, D3DTEXF_POINT, 1},
+    {128, 0, D3DTEXF_LINEAR, D3DTEXF_POINT, D3DTEXF_LINEAR, 2},
+    {32, 0, D3DTEXF_LINEAR, D3DTEXF_POINT, D3DTEXF_NONE, 1},
+    {32, 3, D3DTEXF_POINT, D3DTEXF_POINT, D3DTEXF_POINT, 9},
+};
+const int kMaxMipCaseCount = static_cast<int>(sizeof(kMaxMipCases) / sizeof(kMaxMipCases[0]));
+
 struct LitVertex {
     float x, y, z;
     float nx, ny, nz;
@@ -180,7 +196,7 @@ void Gradients(Scene& s) {
 } // namespace
 
 int DirectedSceneCount() {
-    return kFixedCases + 2 * kStageOperationCount + kLitCases + kProjectedCases;
+    return kFixedCases + 2 * kStageOperationCount + kLitCases + kProjectedCases + kMaxMipCaseCount;
 }
 
 Scene DirectedScene(uint64_t seed) {
@@ -216,6 +232,23 @@ Scene DirectedScene(uint64_t seed) {
         t0[D3DTSS_COLORARG1] = D3DTA_SPECULAR;
         break;
     default:
+        if (index >= kFixedCases + 2 * kStageOperationCount + kLitCases + kProjectedCases) {
+            const MaxMipCase& c = kMaxMipCases[index - kFixedCases - 2 * kStageOperationCount -
+                                               kLitCases - kProjectedCases];
+            TextureOnStage0(s,
+                            {D3DFMT_X8R8G8B8,
+                             c.side,
+                             c.side,
+                             c.levels,
+                             1,
+                             {0xFFC08040, 0xFF4080C0, 0xFF20E020, 0xFFE02020}},
+                            D3DTOP_SELECTARG1);
+            t0[D3DTSS_MAGFILTER] = c.mag;
+            t0[D3DTSS_MINFILTER] = c.min;
+            t0[D3DTSS_MIPFILTER] = c.mip;
+            t0[D3DTSS_MAXMIPLEVEL] = c.maxMip;
+            break;
+        }
         if (index >= kFixedCases + 2 * kStageOperationCount + kLitCases) {
             // Projected coordinates: the 2-D set made (u, v, 0, 1 + 3u) by the stage's
             // transform and divided by its last, over a perspective grid, unlit.

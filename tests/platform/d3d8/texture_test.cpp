@@ -3,6 +3,7 @@
 #include "d3d8_fixture.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace d3d8test {
 namespace {
@@ -352,6 +353,61 @@ TEST_F(TextureTest, LinearFilteringBlendsAndClampAddressing) {
     EXPECT_LT(middle, 155u);
     EXPECT_EQ(Pixel(0, 1), 0xFF000000u) << "clamped at the left edge";
     EXPECT_EQ(Pixel(63, 1), 0xFFFFFFFFu) << "clamped at the right edge";
+}
+
+// The largest mip level a stage may use is where its texture starts: the level of detail is
+// measured against that level, so a magnified level there takes the magnification filter.
+// Without mipmapping the stage samples level 0; past the last level it samples the last.
+TEST_F(TextureTest, TheLargestMipLevelIsWhereTheStagesTextureStarts) {
+    // Level 0 (4x2) red, level 1 (2x1) black then white, level 2 (1x1) green.
+    ASSERT_EQ(device_->CreateTexture(4, 2, 3, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &texture_),
+              D3D_OK);
+    const uint32_t level0[8] = {0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0xFFFF0000,
+                                0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0xFFFF0000};
+    const uint32_t level1[2] = {0xFF000000, 0xFFFFFFFF}, level2[1] = {0xFF00FF00};
+    const struct {
+        const uint32_t* texels;
+        UINT width, height;
+    } levels[] = {{level0, 4, 2}, {level1, 2, 1}, {level2, 1, 1}};
+    for (UINT level = 0; level < 3; ++level) {
+        D3DLOCKED_RECT locked;
+        ASSERT_EQ(texture_->LockRect(level, &locked, nullptr, 0), D3D_OK);
+        for (UINT y = 0; y < levels[level].height; ++y)
+            std::memcpy(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch,
+                        levels[level].texels + y * levels[level].width,
+                        levels[level].width * sizeof(uint32_t));
+        ASSERT_EQ(texture_->UnlockRect(level), D3D_OK);
+    }
+    device_->SetTexture(0, texture_);
+    device_->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
+    device_->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_POINT);
+    device_->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);
+    device_->SetTextureStageState(0, D3DTSS_ADDRESSV, D3DTADDRESS_CLAMP);
+    const struct {
+        const char* name;
+        DWORD mip, maxMip;
+        D3DCOLOR left, right; // at the rectangle's two ends
+        bool blendedMiddle;   // level 1 magnified: grey between them
+    } cases[] = {
+        {"level 1, magnified", D3DTEXF_POINT, 1, 0xFF000000, 0xFFFFFFFF, true},
+        {"no mipmapping", D3DTEXF_NONE, 1, 0xFFFF0000, 0xFFFF0000, false},
+        {"past the last level", D3DTEXF_POINT, 7, 0xFF00FF00, 0xFF00FF00, false},
+    };
+    for (const auto& c : cases) {
+        device_->SetTextureStageState(0, D3DTSS_MIPFILTER, c.mip);
+        device_->SetTextureStageState(0, D3DTSS_MAXMIPLEVEL, c.maxMip);
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+        DrawRect(0, 0, 64, 4, 0xFFFFFFFF);
+        EXPECT_EQ(Pixel(0, 1), c.left) << c.name;
+        EXPECT_EQ(Pixel(63, 1), c.right) << c.name;
+        const DWORD middle = (Pixel(32, 1) >> 16) & 0xFF;
+        if (c.blendedMiddle) {
+            EXPECT_GT(middle, 100u) << c.name;
+            EXPECT_LT(middle, 155u) << c.name;
+        } else {
+            EXPECT_EQ(Pixel(32, 1), c.left) << c.name;
+        }
+    }
 }
 
 } // namespace
