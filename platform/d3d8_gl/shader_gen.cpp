@@ -265,7 +265,9 @@ std::string GenerateVertexShader(const FfpKey& key) {
 
 namespace {
 
-std::string Argument(uint8_t arg, int stage, bool alpha) {
+// An argument as a vec4. Replicated alpha fills every channel on the alpha side too, where only
+// DOTPRODUCT3 reads the other channels: its dot product then takes the alpha three times.
+std::string Argument(uint8_t arg, int stage) {
     std::string base;
     switch (arg & D3DTA_SELECTMASK) {
     case D3DTA_DIFFUSE:
@@ -287,7 +289,7 @@ std::string Argument(uint8_t arg, int stage, bool alpha) {
         base = "current";
         break;
     }
-    if ((arg & D3DTA_ALPHAREPLICATE) && !alpha)
+    if (arg & D3DTA_ALPHAREPLICATE)
         base = "vec4(" + base + ".a)";
     if (arg & D3DTA_COMPLEMENT)
         base = "(vec4(1.0) - " + base + ")";
@@ -398,18 +400,18 @@ std::string GenerateFragmentShader(const FfpKey& key) {
         else
             s += "    vec4 tex" + n + " = vec4(1.0);\n";
         s += "    vec3 color" + n + " = current.rgb;\n    float alpha" + n + " = current.a;\n";
-        s += "    a0 = " + Argument(st.colorArg[0], stage, false) + ";\n";
-        s += "    a1 = " + Argument(st.colorArg[1], stage, false) + ";\n";
-        s += "    a2 = " + Argument(st.colorArg[2], stage, false) + ";\n";
+        s += "    a0 = " + Argument(st.colorArg[0], stage) + ";\n";
+        s += "    a1 = " + Argument(st.colorArg[1], stage) + ";\n";
+        s += "    a2 = " + Argument(st.colorArg[2], stage) + ";\n";
         s += "    r = " + Operation(st.colorOp, stage) + ";\n";
         s += "    color" + n + " = r.rgb;\n";
         // DOTPRODUCT3 as the colour operation puts its result in every channel, alpha too.
         if (st.colorOp == D3DTOP_DOTPRODUCT3) {
             s += "    alpha" + n + " = r.a;\n";
         } else if (st.alphaOp != D3DTOP_DISABLE) {
-            s += "    a0 = " + Argument(st.alphaArg[0], stage, true) + ";\n";
-            s += "    a1 = " + Argument(st.alphaArg[1], stage, true) + ";\n";
-            s += "    a2 = " + Argument(st.alphaArg[2], stage, true) + ";\n";
+            s += "    a0 = " + Argument(st.alphaArg[0], stage) + ";\n";
+            s += "    a1 = " + Argument(st.alphaArg[1], stage) + ";\n";
+            s += "    a2 = " + Argument(st.alphaArg[2], stage) + ";\n";
             s += "    r = " + Operation(st.alphaOp, stage) + ";\n";
             s += "    alpha" + n + " = r.a;\n";
         }

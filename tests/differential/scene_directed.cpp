@@ -102,6 +102,15 @@ const MaxMipCase kMaxMipCases[] = {
 };
 const int kMaxMipCaseCount = static_cast<int>(sizeof(kMaxMipCases) / sizeof(kMaxMipCases[0]));
 
+// DOTPRODUCT3 as the alpha operation over arguments with modifiers, which reach the colours
+// it takes the dot product of.
+const DWORD kAlphaDotArguments[][2] = {
+    {D3DTA_DIFFUSE | D3DTA_ALPHAREPLICATE, D3DTA_TFACTOR},
+    {D3DTA_TEXTURE | D3DTA_ALPHAREPLICATE | D3DTA_COMPLEMENT, D3DTA_DIFFUSE | D3DTA_COMPLEMENT},
+};
+const int kAlphaDotCases =
+    static_cast<int>(sizeof(kAlphaDotArguments) / sizeof(kAlphaDotArguments[0]));
+
 struct LitVertex {
     float x, y, z;
     float nx, ny, nz;
@@ -196,7 +205,8 @@ void Gradients(Scene& s) {
 } // namespace
 
 int DirectedSceneCount() {
-    return kFixedCases + 2 * kStageOperationCount + kLitCases + kProjectedCases + kMaxMipCaseCount;
+    return kFixedCases + 2 * kStageOperationCount + kLitCases + kProjectedCases + kMaxMipCaseCount +
+           kAlphaDotCases;
 }
 
 Scene DirectedScene(uint64_t seed) {
@@ -232,6 +242,24 @@ Scene DirectedScene(uint64_t seed) {
         t0[D3DTSS_COLORARG1] = D3DTA_SPECULAR;
         break;
     default:
+        if (index >= kFixedCases + 2 * kStageOperationCount + kLitCases + kProjectedCases +
+                         kMaxMipCaseCount) {
+            const DWORD* args = kAlphaDotArguments[index - kFixedCases - 2 * kStageOperationCount -
+                                                   kLitCases - kProjectedCases - kMaxMipCaseCount];
+            Gradients(s);
+            t0[D3DTSS_COLOROP] = D3DTOP_SELECTARG1;
+            t0[D3DTSS_COLORARG1] = D3DTA_DIFFUSE;
+            t0[D3DTSS_ALPHAOP] = D3DTOP_DOTPRODUCT3;
+            t0[D3DTSS_ALPHAARG1] = args[0];
+            t0[D3DTSS_ALPHAARG2] = args[1];
+            // A second stage shows the alpha as grey.
+            DWORD* t1 = s.stage[1];
+            t1[D3DTSS_COLOROP] = D3DTOP_SELECTARG1;
+            t1[D3DTSS_COLORARG1] = D3DTA_CURRENT | D3DTA_ALPHAREPLICATE;
+            t1[D3DTSS_ALPHAOP] = D3DTOP_SELECTARG1;
+            t1[D3DTSS_ALPHAARG1] = D3DTA_CURRENT;
+            break;
+        }
         if (index >= kFixedCases + 2 * kStageOperationCount + kLitCases + kProjectedCases) {
             const MaxMipCase& c = kMaxMipCases[index - kFixedCases - 2 * kStageOperationCount -
                                                kLitCases - kProjectedCases];

@@ -266,6 +266,39 @@ TEST_F(TextureTest, DotProductAsColourOperationAlsoGivesTheAlpha) {
     }
 }
 
+// DOTPRODUCT3 as the alpha operation: its arguments' colours enter the dot product as they do on
+// the colour side, so a replicated alpha enters three times and a complement complements it.
+TEST_F(TextureTest, DotProductAsAlphaOperationReadsReplicatedAlphaInEveryChannel) {
+    device_->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFFA0A0A0);
+    const struct {
+        const char* name;
+        DWORD arg1;
+        DWORD expected; // the dot product as a byte
+    } cases[] = {
+        // 3 (2 * 0xC0 / 255 - 1)(2 * 0xA0 / 255 - 1) = 0.387
+        {"replicated", D3DTA_DIFFUSE | D3DTA_ALPHAREPLICATE, 0x63},
+        // the colour (0x10, 0x20, 0x30) points away from the factor's: clamped to 0
+        {"as it is", D3DTA_DIFFUSE, 0x00},
+        // 1 - 0xC0 / 255 three times: a negative sum, clamped to 0
+        {"replicated, complemented", D3DTA_DIFFUSE | D3DTA_ALPHAREPLICATE | D3DTA_COMPLEMENT, 0x00},
+    };
+    for (const auto& c : cases) {
+        device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+        device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_DOTPRODUCT3);
+        device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, c.arg1);
+        device_->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_TFACTOR);
+        device_->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        device_->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_CURRENT | D3DTA_ALPHAREPLICATE);
+        device_->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+        device_->SetTextureStageState(1, D3DTSS_ALPHAARG1, D3DTA_CURRENT);
+        DrawRect(0, 0, 4, 4, 0xC0102030);
+        const DWORD e = c.expected;
+        EXPECT_LE(ColorDistance(Pixel(1, 1), 0xFF000000u | e << 16 | e << 8 | e), 2)
+            << c.name << ": " << std::hex << Pixel(1, 1);
+    }
+}
+
 // A vertex element of one float reads as (u, 0, 0, 1): a single coordinate samples the top
 // row of a 2-D texture.
 TEST_F(TextureTest, AOneComponentCoordinateSamplesTheTopRow) {
