@@ -185,6 +185,15 @@ void TextureOnStage0(Scene& s, const TextureDesc& texture, DWORD op) {
 
 // A quad whose corners differ in diffuse and specular colour (alpha included), with a
 // gradient texture on stage 0.
+// A second stage shows the alpha that stage 0 leaves as grey.
+void ShowAlphaAsGrey(Scene& s) {
+    DWORD* t1 = s.stage[1];
+    t1[D3DTSS_COLOROP] = D3DTOP_SELECTARG1;
+    t1[D3DTSS_COLORARG1] = D3DTA_CURRENT | D3DTA_ALPHAREPLICATE;
+    t1[D3DTSS_ALPHAOP] = D3DTOP_SELECTARG1;
+    t1[D3DTSS_ALPHAARG1] = D3DTA_CURRENT;
+}
+
 void Gradients(Scene& s) {
     const D3DCOLOR diffuse[4] = {0x20FF8040, 0xE040C0FF, 0x8080FF20, 0x40102030};
     const D3DCOLOR specular[4] = {0xC0204080, 0x40FFFF00, 0x10C08060, 0xF0305070};
@@ -252,12 +261,7 @@ Scene DirectedScene(uint64_t seed) {
             t0[D3DTSS_ALPHAOP] = D3DTOP_DOTPRODUCT3;
             t0[D3DTSS_ALPHAARG1] = args[0];
             t0[D3DTSS_ALPHAARG2] = args[1];
-            // A second stage shows the alpha as grey.
-            DWORD* t1 = s.stage[1];
-            t1[D3DTSS_COLOROP] = D3DTOP_SELECTARG1;
-            t1[D3DTSS_COLORARG1] = D3DTA_CURRENT | D3DTA_ALPHAREPLICATE;
-            t1[D3DTSS_ALPHAOP] = D3DTOP_SELECTARG1;
-            t1[D3DTSS_ALPHAARG1] = D3DTA_CURRENT;
+            ShowAlphaAsGrey(s);
             break;
         }
         if (index >= kFixedCases + 2 * kStageOperationCount + kLitCases + kProjectedCases) {
@@ -324,14 +328,8 @@ Scene DirectedScene(uint64_t seed) {
         t0[type + 1] = second && colorOnly ? D3DTA_TEXTURE | D3DTA_ALPHAREPLICATE : D3DTA_TEXTURE;
         t0[type + 2] = D3DTA_DIFFUSE;
         t0[alpha ? D3DTSS_ALPHAARG0 : D3DTSS_COLORARG0] = D3DTA_SPECULAR;
-        if (alpha) {
-            // A second stage shows the alpha as grey.
-            DWORD* t1 = s.stage[1];
-            t1[D3DTSS_COLOROP] = D3DTOP_SELECTARG1;
-            t1[D3DTSS_COLORARG1] = D3DTA_CURRENT | D3DTA_ALPHAREPLICATE;
-            t1[D3DTSS_ALPHAOP] = D3DTOP_SELECTARG1;
-            t1[D3DTSS_ALPHAARG1] = D3DTA_CURRENT;
-        }
+        if (alpha)
+            ShowAlphaAsGrey(s);
         break;
     }
     }

@@ -39,6 +39,14 @@ class TextureTest : public DeviceTest {
         device_->SetTexture(0, texture_);
     }
 
+    // Stage 1 shows the alpha that stage 0 leaves as grey, and keeps it as the alpha.
+    void ShowAlphaAsGrey() {
+        device_->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        device_->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_CURRENT | D3DTA_ALPHAREPLICATE);
+        device_->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+        device_->SetTextureStageState(1, D3DTSS_ALPHAARG1, D3DTA_CURRENT);
+    }
+
     IDirect3DTexture8* texture_ = nullptr;
 };
 
@@ -255,10 +263,7 @@ TEST_F(TextureTest, DotProductAsColourOperationAlsoGivesTheAlpha) {
         device_->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_TFACTOR);
         device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
         device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE); // alpha 0 below
-        device_->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-        device_->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_CURRENT | D3DTA_ALPHAREPLICATE);
-        device_->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-        device_->SetTextureStageState(1, D3DTSS_ALPHAARG1, D3DTA_CURRENT);
+        ShowAlphaAsGrey();
         DrawRect(0, 0, 4, 4, 0x00404040);
         const DWORD e = c.expected;
         EXPECT_LE(ColorDistance(Pixel(1, 1), 0xFF000000u | e << 16 | e << 8 | e), 2)
@@ -288,10 +293,7 @@ TEST_F(TextureTest, DotProductAsAlphaOperationReadsReplicatedAlphaInEveryChannel
         device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_DOTPRODUCT3);
         device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, c.arg1);
         device_->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_TFACTOR);
-        device_->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-        device_->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_CURRENT | D3DTA_ALPHAREPLICATE);
-        device_->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-        device_->SetTextureStageState(1, D3DTSS_ALPHAARG1, D3DTA_CURRENT);
+        ShowAlphaAsGrey();
         DrawRect(0, 0, 4, 4, 0xC0102030);
         const DWORD e = c.expected;
         EXPECT_LE(ColorDistance(Pixel(1, 1), 0xFF000000u | e << 16 | e << 8 | e), 2)
