@@ -14,9 +14,10 @@ build_packages=(build-essential cmake pkg-config libsdl2-dev libepoxy-dev libpng
 # windows with xwininfo and xprop, open a second window with xmessage (x11-utils) and take
 # screenshots with import (imagemagick). The Windows build (mingw-w64) runs under Wine, which
 # also serves as a second Direct3D 8 to compare the device with; the benchmarks race a peer
-# engine (Irrlicht). CI checks the formatting with clang-format 14.
+# engine (Irrlicht). CI checks the formatting with clang-format 14. When the program stops
+# moving under an end-to-end test, gdb tells what each of its threads waits on.
 test_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb openbox
-    xdotool wmctrl x11-utils imagemagick clang libclang-rt-14-dev valgrind
+    xdotool wmctrl x11-utils imagemagick clang libclang-rt-14-dev valgrind gdb
     g++-mingw-w64-x86-64 mingw-w64-x86-64-dev wine wine64 libirrlicht-dev clang-format-14)
 
 wanted=("${build_packages[@]}")

@@ -257,6 +257,66 @@ def _run(args, env, timeout=10.0, check=False):
     return done.returncode, done.stdout
 
 
+def _frame_function(line):
+    """The function a gdb backtrace line names ("#3  0x... in f (args) at file" or "#0  f (args)
+    at file"), with the library for a frame without symbols."""
+    text = line.split(None, 1)[1] if " " in line else line
+    if re.match(r"0x[0-9a-f]+ in ", text):
+        text = text.split(" in ", 1)[1]
+    name = text.split(" (", 1)[0]
+    while True:  # without template arguments, which say little and take a line
+        shorter = re.sub(r"<[^<>]*>", "", name)
+        if shorter == name:
+            break
+        name = shorter
+    if name == "??":
+        library = re.search(r" from (\S+)", text)
+        name = "?? in " + os.path.basename(library.group(1)) if library else name
+    return name
+
+
+def _thread_stacks(pid, save_to):
+    """What every thread of process `pid` and of its children is doing, for a failure that
+    waited on a program that stopped moving: gdb's backtraces in full into `save_to`, and as
+    the answer one line per distinct stack, innermost frame first, with how many threads share
+    it. Empty where gdb is missing or may not attach."""
+    if not shutil.which("gdb"):
+        return ""
+    pids = [pid]
+    for one in pids:  # and their children in turn (a box's is its thread's, not the process's)
+        for children in pathlib.Path("/proc/%d/task" % one).glob("*/children"):
+            try:
+                pids += [int(c) for c in children.read_text().split()]
+            except (OSError, ValueError):
+                pass
+    summary = []
+    for one in pids:
+        try:
+            done = subprocess.run(["gdb", "-nx", "-batch", "-p", str(one), "-ex",
+                                   "thread apply all bt 12"], stdout=subprocess.PIPE,
+                                  stderr=subprocess.DEVNULL, timeout=60, text=True)
+        except (OSError, subprocess.TimeoutExpired):
+            continue
+        with open(save_to, "a") as out:
+            out.write("=== process %d\n%s\n" % (one, done.stdout))
+        stacks = []
+        for line in done.stdout.splitlines():
+            if line.startswith("Thread "):
+                stacks.append([])
+            elif line.startswith("#") and stacks:
+                stacks[-1].append(_frame_function(line))
+        counts = {}
+        for frames in stacks:
+            # The C library's own frames (__futex_..., _int_malloc) say less than their callers.
+            named = [f for f in frames if not f.startswith("_")] or frames
+            key = " < ".join(named[:6])
+            counts[key] = counts.get(key, 0) + 1
+        for key, count in counts.items():
+            summary.append("  process %d, %d thread%s: %s" % (one, count, "s" * (count > 1),
+                                                              key))
+    return ("\nthreads:\n" + "\n".join(summary)) if summary else ""
+
+
 def _wait_until(predicate, timeout, what, interval=0.05):
     deadline = time.monotonic() + timeout
     while True:
@@ -589,12 +649,20 @@ class Program:
             return self._process.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
             self._harness.screenshot("at-exit-timeout")
+            stacks = self._stacks("at-exit-timeout")
             self.stop()
-            raise Failure("the program did not end within %.0f s; stderr:\n%s"
-                          % (timeout, self.stderr()))
+            raise Failure("the program did not end within %.0f s; stderr:\n%s%s"
+                          % (timeout, self.stderr(), stacks))
 
     def stop(self):
         _end_process(self._process)
+
+    def _stacks(self, name):
+        """The threads of a program that still runs, summed up (see _thread_stacks); in full in
+        the artifacts as NAME-threads.txt."""
+        if self._process is None or self._process.poll() is not None:
+            return ""
+        return _thread_stacks(self._process.pid, self._harness.artifacts / (name + "-threads.txt"))
 
     def stdout(self):
         return self._out_path.read_text(errors="replace") if self._out_path.exists() else ""
@@ -637,7 +705,8 @@ class Program:
             self.window_id = _wait_until(found, timeout, 'a window named "%s"' % TITLE)
         except Failure as failure:
             self._harness.screenshot("no-window")
-            raise Failure("%s; stderr:\n%s" % (failure, self.stderr()))
+            raise Failure("%s; stderr:\n%s%s" % (failure, self.stderr(),
+                                                 self._stacks("no-window")))
         return self.window_id
 
     def _require_window(self):
@@ -744,7 +813,8 @@ class Program:
             window = _wait_until(found, timeout, 'a message box "%s"' % caption)
         except Failure as failure:
             self._harness.screenshot("no-box")
-            raise Failure("%s; stderr:\n%s" % (failure, self.stderr()))
+            raise Failure("%s; stderr:\n%s%s" % (failure, self.stderr(),
+                                                 self._stacks("no-box")))
         if self.windows:
             box = MessageBox(caption, self._read_wine_box(caption), window)
             self._found_boxes.append(box)
