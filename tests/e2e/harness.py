@@ -257,18 +257,24 @@ def _run(args, env, timeout=10.0, check=False):
     return done.returncode, done.stdout
 
 
+_C_LIBRARY_INTERNALS = ("__futex", "__GI_", "___pthread", "__pthread", "_int_", "__libc", "__lll",
+                        "lll_", "futex_")
+
+
 def _frame_function(line):
     """The function a gdb backtrace line names ("#3  0x... in f (args) at file" or "#0  f (args)
     at file"), with the library for a frame without symbols."""
     text = line.split(None, 1)[1] if " " in line else line
     if re.match(r"0x[0-9a-f]+ in ", text):
         text = text.split(" in ", 1)[1]
-    name = text.split(" (", 1)[0]
+    name = text.split(" (", 1)[0].replace("(anonymous namespace)", "{anonymous}")
     while True:  # without template arguments, which say little and take a line
         shorter = re.sub(r"<[^<>]*>", "", name)
         if shorter == name:
             break
         name = shorter
+    # Without the parameter types gdb prints for a frame with no debugging information.
+    name = name.split("(", 1)[0].replace("{anonymous}", "(anonymous namespace)")
     if name == "??":
         library = re.search(r" from (\S+)", text)
         name = "?? in " + os.path.basename(library.group(1)) if library else name
@@ -308,8 +314,8 @@ def _thread_stacks(pid, save_to):
         counts = {}
         for frames in stacks:
             # The C library's own frames (__futex_..., _int_malloc) say less than their callers.
-            named = [f for f in frames if not f.startswith("_")] or frames
-            key = " < ".join(named[:6])
+            named = [f for f in frames if not f.startswith(_C_LIBRARY_INTERNALS)] or frames
+            key = " < ".join(named[:8])
             counts[key] = counts.get(key, 0) + 1
         for key, count in counts.items():
             summary.append("  process %d, %d thread%s: %s" % (one, count, "s" * (count > 1),
