@@ -5,8 +5,6 @@
 #include "d3d8_gl/gl_matrix.h"
 #include "d3d8_gl/shader_gen.h"
 
-#include <cstring>
-
 namespace platform {
 namespace d3d8 {
 
