@@ -267,14 +267,15 @@ def _frame_function(line):
     text = line.split(None, 1)[1] if " " in line else line
     if re.match(r"0x[0-9a-f]+ in ", text):
         text = text.split(" in ", 1)[1]
-    name = text.split(" (", 1)[0].replace("(anonymous namespace)", "{anonymous}")
+    name = text.replace("(anonymous namespace)", "{anonymous}")
     while True:  # without template arguments, which say little and take a line
         shorter = re.sub(r"<[^<>]*>", "", name)
         if shorter == name:
             break
         name = shorter
-    # Without the parameter types gdb prints for a frame with no debugging information.
-    name = name.split("(", 1)[0].replace("{anonymous}", "(anonymous namespace)")
+    # Up to the first parenthesis: the arguments with debugging information, the parameter
+    # types without.
+    name = name.split("(", 1)[0].strip().replace("{anonymous}", "(anonymous namespace)")
     if name == "??":
         library = re.search(r" from (\S+)", text)
         name = "?? in " + os.path.basename(library.group(1)) if library else name
