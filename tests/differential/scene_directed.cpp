@@ -111,6 +111,13 @@ const DWORD kAlphaDotArguments[][2] = {
 const int kAlphaDotCases =
     static_cast<int>(sizeof(kAlphaDotArguments) / sizeof(kAlphaDotArguments[0]));
 
+// Where each group of cases starts among the directed scenes, and how many there are.
+const int kFirstLitCase = kFixedCases + 2 * kStageOperationCount;
+const int kFirstProjectedCase = kFirstLitCase + kLitCases;
+const int kFirstMaxMipCase = kFirstProjectedCase + kProjectedCases;
+const int kFirstAlphaDotCase = kFirstMaxMipCase + kMaxMipCaseCount;
+const int kDirectedCases = kFirstAlphaDotCase + kAlphaDotCases;
+
 struct LitVertex {
     float x, y, z;
     float nx, ny, nz;
@@ -214,8 +221,7 @@ void Gradients(Scene& s) {
 } // namespace
 
 int DirectedSceneCount() {
-    return kFixedCases + 2 * kStageOperationCount + kLitCases + kProjectedCases + kMaxMipCaseCount +
-           kAlphaDotCases;
+    return kDirectedCases;
 }
 
 Scene DirectedScene(uint64_t seed) {
@@ -251,10 +257,8 @@ Scene DirectedScene(uint64_t seed) {
         t0[D3DTSS_COLORARG1] = D3DTA_SPECULAR;
         break;
     default:
-        if (index >= kFixedCases + 2 * kStageOperationCount + kLitCases + kProjectedCases +
-                         kMaxMipCaseCount) {
-            const DWORD* args = kAlphaDotArguments[index - kFixedCases - 2 * kStageOperationCount -
-                                                   kLitCases - kProjectedCases - kMaxMipCaseCount];
+        if (index >= kFirstAlphaDotCase) {
+            const DWORD* args = kAlphaDotArguments[index - kFirstAlphaDotCase];
             Gradients(s);
             t0[D3DTSS_COLOROP] = D3DTOP_SELECTARG1;
             t0[D3DTSS_COLORARG1] = D3DTA_DIFFUSE;
@@ -264,9 +268,8 @@ Scene DirectedScene(uint64_t seed) {
             ShowAlphaAsGrey(s);
             break;
         }
-        if (index >= kFixedCases + 2 * kStageOperationCount + kLitCases + kProjectedCases) {
-            const MaxMipCase& c = kMaxMipCases[index - kFixedCases - 2 * kStageOperationCount -
-                                               kLitCases - kProjectedCases];
+        if (index >= kFirstMaxMipCase) {
+            const MaxMipCase& c = kMaxMipCases[index - kFirstMaxMipCase];
             TextureOnStage0(s,
                             {D3DFMT_X8R8G8B8,
                              c.side,
@@ -281,7 +284,7 @@ Scene DirectedScene(uint64_t seed) {
             t0[D3DTSS_MAXMIPLEVEL] = c.maxMip;
             break;
         }
-        if (index >= kFixedCases + 2 * kStageOperationCount + kLitCases) {
+        if (index >= kFirstProjectedCase) {
             // Projected coordinates: the 2-D set made (u, v, 0, 1 + 3u) by the stage's
             // transform and divided by its last, over a perspective grid, unlit.
             s = LitGrid(seed, D3DLIGHT_DIRECTIONAL, 0.0f, false);
@@ -297,9 +300,9 @@ Scene DirectedScene(uint64_t seed) {
             m._34 = 1.0f;
             break;
         }
-        if (index >= kFixedCases + 2 * kStageOperationCount) {
+        if (index >= kFirstLitCase) {
             // Lighting: each light type, specular power 0 and not, local and distant viewer.
-            const int lit = index - kFixedCases - 2 * kStageOperationCount;
+            const int lit = index - kFirstLitCase;
             static const D3DLIGHTTYPE kTypes[] = {D3DLIGHT_DIRECTIONAL, D3DLIGHT_DIRECTIONAL,
                                                   D3DLIGHT_DIRECTIONAL, D3DLIGHT_DIRECTIONAL,
                                                   D3DLIGHT_POINT,       D3DLIGHT_SPOT,
