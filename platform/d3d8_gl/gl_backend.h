@@ -12,6 +12,7 @@
 #include "d3d8_gl/chunk_cull.h"
 #include "d3d8_gl/ffp_key.h"
 #include "d3d8_gl/ffp_uniforms.h"
+#include "d3d8_gl/flush_plan.h"
 #include "d3d8_gl/gl_state.h"
 #include "d3d8_gl/program_cache.h"
 
@@ -109,8 +110,11 @@ class GlBackend final : public Backend {
     std::vector<uint8_t> PlainContents(BufferId buffer, const Weld& weld);
     // Back to the plain contents.
     void Unweld(BufferId buffer, Weld& weld);
-    // Counts the vertices a draw submitted; see gl_draw.cpp.
-    void NoteDrawn(uint32_t vertices);
+    // Issues a draw, or a range of one, of `count` vertices from `first` by
+    // `issue(first, count)`: a triangle list in parts that end where the flush plan splits the
+    // draw begun, each followed by a flush where the plan says.
+    template <typename Issue>
+    void DrawInParts(D3DPRIMITIVETYPE type, uint32_t first, uint32_t count, Issue issue);
 
     SDL_Window* window_;
     D3DPRESENT_PARAMETERS parameters_;
@@ -167,7 +171,7 @@ class GlBackend final : public Backend {
     std::vector<uint32_t> rangeStarts_, rangeCounts_;
     std::vector<GLsizei> multiCounts_;
     std::vector<const void*> multiOffsets_;
-    uint32_t drawnSinceFlush_ = 0; // vertices submitted since the last glFlush
+    FlushPlan flushPlan_;
 };
 
 } // namespace d3d8

@@ -5,6 +5,8 @@
 #include "d3d8_gl/gl_matrix.h"
 #include "d3d8_gl/shader_gen.h"
 
+#include <algorithm>
+
 namespace platform {
 namespace d3d8 {
 
@@ -160,16 +162,22 @@ GLintptr GlBackend::StreamUpload(const void* data, GLsizeiptr size) {
     return offset;
 }
 
-// A software renderer sets up and sorts a frame's triangles into screen tiles on one thread,
-// and its other threads rasterise only what it has been handed: flushing every so many
-// vertices lets them rasterise while the rest of the frame is set up, and keeps each batch of
-// sorted work small, which on llvmpipe took a third off the cost of setting up a big frame.
-void GlBackend::NoteDrawn(uint32_t vertices) {
-    const uint32_t kFlushVertices = 3 * 20000;
-    drawnSinceFlush_ += vertices;
-    if (drawnSinceFlush_ >= kFlushVertices) {
-        glFlush();
-        drawnSinceFlush_ = 0;
+// Where a frame is handed to the rasteriser, and why: flush_plan.h.
+template <typename Issue>
+void GlBackend::DrawInParts(D3DPRIMITIVETYPE type, uint32_t first, uint32_t count, Issue issue) {
+    if (type != D3DPT_TRIANGLELIST) {
+        issue(first, count);
+        if (flushPlan_.Drawn(count))
+            glFlush();
+        return;
+    }
+    while (count > 0) {
+        const uint32_t part = std::min(count, flushPlan_.Room());
+        issue(first, part);
+        first += part;
+        count -= part;
+        if (flushPlan_.Drawn(part))
+            glFlush();
     }
 }
 
@@ -185,19 +193,31 @@ void GlBackend::DrawWeldedVisible(const DrawCall& call, const DeviceState& state
     const GLenum type = weld.indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
     const size_t ranges = weld.bounds.Visible(cullMatrix_, call.first, call.count,
                                               rangeStarts_.data(), rangeCounts_.data());
+    const auto elements = [&](uint32_t start, uint32_t count) {
+        glDrawElements(
+            GL_TRIANGLES, static_cast<GLsizei>(count), type,
+            reinterpret_cast<const void*>(static_cast<uintptr_t>(start) * weld.indexSize));
+    };
     uint32_t drawn = 0;
-    for (size_t i = 0; i < ranges; ++i) {
+    for (size_t i = 0; i < ranges; ++i)
         drawn += rangeCounts_[i];
+    flushPlan_.BeginDraw(drawn);
+    if (ranges == 1 || drawn > flushPlan_.Room()) {
+        // One range, or ranges that a flush falls among: drawn one by one, split at the flush.
+        for (size_t i = 0; i < ranges; ++i)
+            DrawInParts(D3DPT_TRIANGLELIST, rangeStarts_[i], rangeCounts_[i], elements);
+        return;
+    }
+    for (size_t i = 0; i < ranges; ++i) {
         multiCounts_[i] = static_cast<GLsizei>(rangeCounts_[i]);
         multiOffsets_[i] =
             reinterpret_cast<const void*>(static_cast<uintptr_t>(rangeStarts_[i]) * weld.indexSize);
     }
-    if (ranges == 1)
-        glDrawElements(GL_TRIANGLES, multiCounts_[0], type, multiOffsets_[0]);
-    else if (ranges > 1)
+    if (ranges > 1)
         glMultiDrawElements(GL_TRIANGLES, multiCounts_.data(), type, multiOffsets_.data(),
                             static_cast<GLsizei>(ranges));
-    NoteDrawn(drawn);
+    if (flushPlan_.Drawn(drawn))
+        glFlush();
 }
 
 HRESULT GlBackend::Draw(const DrawCall& call, const DeviceState& state, uint32_t dirty,
@@ -223,6 +243,8 @@ HRESULT GlBackend::Draw(const DrawCall& call, const DeviceState& state, uint32_t
     const HRESULT prepared = PrepareDraw(state, call, buffer, offset);
     if (FAILED(prepared))
         return prepared;
+    const GLenum mode = PrimitiveMode(call.type);
+    flushPlan_.BeginDraw(call.count);
     if (!call.indices) {
         const Weld* weld = call.userVertices ? nullptr : WeldOf(buffer);
         if (weld && weld->indices && weld->stride == call.stride) {
@@ -235,26 +257,30 @@ HRESULT GlBackend::Draw(const DrawCall& call, const DeviceState& state, uint32_t
                 QV_GL_CHECK("DrawPrimitive");
                 return D3D_OK;
             }
-            glDrawElements(PrimitiveMode(call.type), static_cast<GLsizei>(call.count),
-                           weld->indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-                           reinterpret_cast<const void*>(static_cast<uintptr_t>(call.first) *
-                                                         weld->indexSize));
+            const GLenum type = weld->indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+            const UINT indexSize = weld->indexSize;
+            DrawInParts(call.type, call.first, call.count, [&](uint32_t first, uint32_t count) {
+                glDrawElements(
+                    mode, static_cast<GLsizei>(count), type,
+                    reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * indexSize));
+            });
         } else {
-            glDrawArrays(PrimitiveMode(call.type), static_cast<GLint>(call.first),
-                         static_cast<GLsizei>(call.count));
+            DrawInParts(call.type, call.first, call.count, [&](uint32_t first, uint32_t count) {
+                glDrawArrays(mode, static_cast<GLint>(first), static_cast<GLsizei>(count));
+            });
         }
         QV_GL_CHECK(call.userVertices ? "DrawPrimitiveUP" : "DrawPrimitive");
-        NoteDrawn(call.count);
         return D3D_OK;
     }
     gl_.BindElementBuffer(call.indices);
-    glDrawElementsBaseVertex(
-        PrimitiveMode(call.type), static_cast<GLsizei>(call.count),
-        call.indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-        reinterpret_cast<const void*>(static_cast<uintptr_t>(call.first) * call.indexSize),
-        static_cast<GLint>(call.baseVertex));
+    const GLenum type = call.indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+    DrawInParts(call.type, call.first, call.count, [&](uint32_t first, uint32_t count) {
+        glDrawElementsBaseVertex(
+            mode, static_cast<GLsizei>(count), type,
+            reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * call.indexSize),
+            static_cast<GLint>(call.baseVertex));
+    });
     QV_GL_CHECK("DrawIndexedPrimitive");
-    NoteDrawn(call.count);
     return D3D_OK;
 }
 

@@ -182,6 +182,7 @@ bool GlBackend::WaitWhileUnseen() {
 }
 
 void GlBackend::Present(const RECT* sourceRect, const RECT* destRect) {
+    flushPlan_.EndFrame();
     if (WaitWhileUnseen())
         return;
     MakeCurrent();

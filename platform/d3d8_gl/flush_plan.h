@@ -1,0 +1,48 @@
+// When a frame's triangles go to the rasteriser. A software renderer sets up and sorts
+// triangles into screen tiles on the thread that calls GL, and its other threads rasterise only
+// what has been flushed to them: until a frame's first flush they wait, and at Present the
+// calling thread waits for them. Each flush also costs them a pause, as all of them finish one
+// part before any starts the next. So a frame is handed over in few parts, by its count of
+// triangles, taken from the frame before it:
+// - after the draw that reaches a tenth of the frame: the draws a frame starts with are often
+//   few triangles over many pixels (a sky behind everything), to be rasterised while the rest
+//   is set up;
+// - inside a draw of at least a third of the frame, at the frame's thirds, so that one big mesh
+//   is rasterised in parts while its later triangles are set up;
+// - and every so many triangles whatever the frame, which keeps each part of a heavy frame
+//   small (on llvmpipe that took a third off the cost of setting up a big frame).
+// Only a triangle list can be split, so counts are of vertices and a part is whole triangles.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+namespace d3d8 {
+
+class FlushPlan {
+  public:
+    // Vertices after which a flush is due whatever the frame.
+    static const uint32_t kEvery = 3 * 20000;
+    // A frame of fewer vertices costs too little to set up to gain from parts.
+    static const uint32_t kSmallFrame = 3 * 2000;
+
+    // A draw of `vertices` in all begins; Room and Drawn count its parts.
+    void BeginDraw(uint32_t vertices) { inBigDraw_ = bigDraw_ != 0 && vertices >= bigDraw_; }
+    // Vertices that may be drawn before the draw must be split: whole triangles, at least one.
+    uint32_t Room() const;
+    // Counts vertices drawn; true when a flush is due now.
+    bool Drawn(uint32_t vertices);
+    // The frame ends: the parts of the next frame follow from this one's count.
+    void EndFrame();
+
+  private:
+    uint32_t sinceFlush_ = 0; // vertices drawn since the last flush, across frames
+    uint64_t frameDrawn_ = 0; // vertices drawn in this frame
+    uint64_t early_ = 0;      // the early point, flushed at the end of the draw reaching it
+    uint64_t thirds_[2] = {}; // the points that split a big draw
+    uint64_t bigDraw_ = 0;    // vertices of the smallest draw that is split at them
+    bool inBigDraw_ = false;
+};
+
+} // namespace d3d8
+} // namespace platform

@@ -1,0 +1,91 @@
+// Where a frame is handed to the rasteriser: in the first frame only every so many triangles;
+// then after the draw that reaches a tenth of the frame before's triangles, and at its thirds
+// inside a draw of a third or more; never inside a triangle; and a draw that cannot be split
+// flushes once, after it, for all the points it passes.
+#include "d3d8_gl/flush_plan.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+using platform::d3d8::FlushPlan;
+
+// Draws a frame of `draws` (vertices each) as the backend does, a draw split at Room() when
+// `split`, and returns the frame's vertex counts at which a flush fell. Ends the frame.
+std::vector<uint64_t> Frame(FlushPlan& plan, const std::vector<uint32_t>& draws,
+                            bool split = true) {
+    std::vector<uint64_t> flushes;
+    uint64_t drawn = 0;
+    for (uint32_t draw : draws) {
+        plan.BeginDraw(draw);
+        while (draw > 0) {
+            const uint32_t room = plan.Room();
+            EXPECT_EQ(room % 3, 0u) << "whole triangles";
+            EXPECT_GE(room, 3u);
+            const uint32_t part = split ? std::min(draw, room) : draw;
+            draw -= part;
+            drawn += part;
+            if (plan.Drawn(part))
+                flushes.push_back(drawn);
+        }
+    }
+    plan.EndFrame();
+    return flushes;
+}
+
+TEST(FlushPlan, HandsAFrameOverAtSharesOfTheFrameBefore) {
+    const struct {
+        const char* name;
+        std::vector<uint32_t> draws;  // vertices
+        std::vector<uint64_t> second; // where the second frame flushes
+    } cases[] = {
+        // One big mesh and a few small draws (9,542 triangles): split at its thirds, the
+        // tenth within the first part.
+        {"one big mesh", {25710, 2862, 6, 6, 42}, {9540, 19083}},
+        // A few triangles first, then a big draw: the draw that reaches the tenth flushes
+        // whole, and the big one is split at the thirds.
+        {"small draws first", {24, 3354, 300, 26000}, {3378, 9891, 19785}},
+        // Only a draw of a third of the frame or more is split, and only it flushes at the
+        // thirds: ten draws of a tenth each flush once, at the end of the first.
+        {"no big draw", std::vector<uint32_t>(10, 3000), {3000}},
+        // 2,000 triangles is the smallest frame with parts; one fewer has none. Points fall
+        // on whole triangles.
+        {"smallest with parts", {6000}, {1998, 3999}},
+        {"too small", {5997}, {}},
+        // A heavy frame also flushes every 20,000 triangles, counted from the last flush.
+        {"heavy", {3 * 100000}, {60000, 99999, 159999, 199998, 259998}},
+    };
+    for (const auto& c : cases) {
+        FlushPlan plan;
+        uint64_t total = 0;
+        for (uint32_t d : c.draws)
+            total += d;
+        std::vector<uint64_t> every;
+        for (uint64_t at = FlushPlan::kEvery; at <= total; at += FlushPlan::kEvery)
+            every.push_back(at);
+        EXPECT_EQ(Frame(plan, c.draws), every) << c.name << ": the first frame has no parts";
+        EXPECT_EQ(Frame(plan, c.draws), c.second) << c.name;
+    }
+}
+
+TEST(FlushPlan, ADrawThatCannotBeSplitFlushesOnceAfterThePointsItPasses) {
+    FlushPlan plan;
+    Frame(plan, {30000});
+    // Points at 3,000, 9,999 and 19,998: a draw from 1,500 to 16,500 passes the first two.
+    EXPECT_EQ(Frame(plan, {1500, 15000, 13500}, false), (std::vector<uint64_t>{16500, 30000}));
+}
+
+TEST(FlushPlan, ThePartsFollowTheFrameBefore) {
+    FlushPlan plan;
+    Frame(plan, {30000});
+    // Planned for 30,000 vertices: a frame of 3,000 reaches the tenth only.
+    EXPECT_EQ(Frame(plan, {3000}), (std::vector<uint64_t>{3000}));
+    // That frame was small: the next one has no parts, and the one after has them again.
+    EXPECT_EQ(Frame(plan, {30000}), std::vector<uint64_t>{});
+    EXPECT_EQ(Frame(plan, {30000}), (std::vector<uint64_t>{9999, 19998}));
+}
+
+} // namespace
