@@ -8,7 +8,9 @@ namespace d3d8 {
 namespace {
 
 // Whole triangles, rounded down.
-uint64_t Triangles(uint64_t vertices) { return vertices / 3 * 3; }
+uint64_t Triangles(uint64_t vertices) {
+    return vertices / 3 * 3;
+}
 
 } // namespace
 
@@ -27,9 +29,7 @@ bool FlushPlan::Drawn(uint32_t vertices) {
     frameDrawn_ += vertices;
     bool due = sinceFlush_ >= kEvery;
     // A point counts once it is reached; 0 is no point.
-    const auto reached = [&](uint64_t point) {
-        return point > before && point <= frameDrawn_;
-    };
+    const auto reached = [&](uint64_t point) { return point > before && point <= frameDrawn_; };
     due = due || reached(early_) || (inBigDraw_ && (reached(thirds_[0]) || reached(thirds_[1])));
     if (due)
         sinceFlush_ = 0;

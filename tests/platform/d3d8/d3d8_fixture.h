@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace d3d8test {
 
@@ -71,6 +72,25 @@ class DeviceTest : public ::testing::Test {
     testsupport::TestDevice test_;
     IDirect3DDevice8* device_ = nullptr;
 };
+
+// A managed, write-only vertex buffer holding `vertices`, or null (with a failure) where the
+// device refuses it.
+template <typename Vertex>
+IDirect3DVertexBuffer8* FilledVertexBuffer(IDirect3DDevice8* device,
+                                           const std::vector<Vertex>& vertices, DWORD fvf) {
+    IDirect3DVertexBuffer8* buffer = nullptr;
+    const UINT bytes = UINT(vertices.size() * sizeof(Vertex));
+    EXPECT_EQ(device->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, fvf, D3DPOOL_MANAGED, &buffer),
+              D3D_OK);
+    if (!buffer)
+        return nullptr;
+    BYTE* data = nullptr;
+    EXPECT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
+    if (data)
+        std::memcpy(data, vertices.data(), bytes);
+    EXPECT_EQ(buffer->Unlock(), D3D_OK);
+    return buffer;
+}
 
 // Channel distance of two colours (largest of the four channel differences).
 inline int ColorDistance(D3DCOLOR a, D3DCOLOR b) {

@@ -31,8 +31,8 @@ class FramePartsTest : public DeviceTest {
                 for (int i = 0; i < kCells; ++i) {
                     const D3DCOLOR color = 0xFF000000u | (1u << k) << 16;
                     auto corner = [&](int di, int dj) {
-                        v.push_back({(i + di) * kCell - 0.5f, (j + dj) * kCell - 0.5f, 0.5f,
-                                     1.0f, color, 0.0f, 0.0f});
+                        v.push_back({(i + di) * kCell - 0.5f, (j + dj) * kCell - 0.5f, 0.5f, 1.0f,
+                                     color, 0.0f, 0.0f});
                     };
                     corner(0, 0), corner(1, 0), corner(1, 1);
                     corner(0, 0), corner(1, 1), corner(0, 1);
@@ -49,27 +49,13 @@ class FramePartsTest : public DeviceTest {
         for (int k = 0; k < kLayers; ++k) {
             for (size_t n = 0; n < perLayer; ++n) {
                 const PretransformedVertex& p = flat[k * perLayer + n];
-                v.push_back({(p.x + 0.5f) / 32.0f - 1.0f, 1.0f - (p.y + 0.5f) / 32.0f, 0.5f,
-                             p.diffuse});
+                v.push_back(
+                    {(p.x + 0.5f) / 32.0f - 1.0f, 1.0f - (p.y + 0.5f) / 32.0f, 0.5f, p.diffuse});
             }
             for (int n = 0; n < 2 * 96; ++n)
                 v.push_back({3.0f + float(n % 3), float(n % 2), 0.5f, 0xFFFFFFFFu});
         }
         return v;
-    }
-
-    template <typename Vertex> IDirect3DVertexBuffer8* Buffer(const std::vector<Vertex>& v,
-                                                            DWORD fvf) {
-        IDirect3DVertexBuffer8* buffer = nullptr;
-        const UINT bytes = UINT(v.size() * sizeof(Vertex));
-        EXPECT_EQ(device_->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, fvf, D3DPOOL_MANAGED,
-                                              &buffer),
-                  D3D_OK);
-        BYTE* data = nullptr;
-        EXPECT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
-        std::memcpy(data, v.data(), bytes);
-        EXPECT_EQ(buffer->Unlock(), D3D_OK);
-        return buffer;
     }
 
     void Begin(DWORD fvf) {
@@ -105,11 +91,12 @@ TEST_F(FramePartsTest, EveryTriangleListPathDrawsEachTriangleOnce) {
     const std::vector<PretransformedVertex> flat = Layers();
     const std::vector<SceneVertex> hidden = LayersWithHiddenRuns();
     const UINT triangles = UINT(flat.size() / 3);
-    IDirect3DVertexBuffer8* flatBuffer = Buffer(flat, kPretransformedFvf);
-    IDirect3DVertexBuffer8* hiddenBuffer = Buffer(hidden, kSceneFvf);
+    IDirect3DVertexBuffer8* flatBuffer = FilledVertexBuffer(device_, flat, kPretransformedFvf);
+    IDirect3DVertexBuffer8* hiddenBuffer = FilledVertexBuffer(device_, hidden, kSceneFvf);
+    ASSERT_TRUE(flatBuffer && hiddenBuffer);
     IDirect3DIndexBuffer8* indices = nullptr;
-    ASSERT_EQ(device_->CreateIndexBuffer(UINT(flat.size() * 2), D3DUSAGE_WRITEONLY,
-                                         D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices),
+    ASSERT_EQ(device_->CreateIndexBuffer(UINT(flat.size() * 2), D3DUSAGE_WRITEONLY, D3DFMT_INDEX16,
+                                         D3DPOOL_MANAGED, &indices),
               D3D_OK);
     BYTE* data = nullptr;
     ASSERT_EQ(indices->Lock(0, 0, &data, 0), D3D_OK);

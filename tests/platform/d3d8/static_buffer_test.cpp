@@ -50,16 +50,7 @@ class StaticBufferTest : public DeviceTest {
         return Frame();
     }
     IDirect3DVertexBuffer8* Buffer(const std::vector<PretransformedVertex>& v) {
-        IDirect3DVertexBuffer8* buffer = nullptr;
-        const UINT bytes = UINT(v.size() * sizeof(PretransformedVertex));
-        EXPECT_EQ(device_->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, kPretransformedFvf,
-                                              D3DPOOL_MANAGED, &buffer),
-                  D3D_OK);
-        BYTE* data = nullptr;
-        EXPECT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
-        std::memcpy(data, v.data(), bytes);
-        EXPECT_EQ(buffer->Unlock(), D3D_OK);
-        return buffer;
+        return FilledVertexBuffer(device_, v, kPretransformedFvf);
     }
 };
 
@@ -168,15 +159,8 @@ size_t Shown(const std::vector<D3DCOLOR>& frame) {
 
 TEST_F(StaticBufferTest, LeavesOutOnlyTrianglesOutsideTheView) {
     const std::vector<FloorVertex> floor = Floor();
-    IDirect3DVertexBuffer8* buffer = nullptr;
-    const UINT bytes = UINT(floor.size() * sizeof(FloorVertex));
-    ASSERT_EQ(
-        device_->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, kFloorFvf, D3DPOOL_MANAGED, &buffer),
-        D3D_OK);
-    BYTE* data = nullptr;
-    ASSERT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
-    std::memcpy(data, floor.data(), bytes);
-    buffer->Unlock();
+    IDirect3DVertexBuffer8* buffer = FilledVertexBuffer(device_, floor, kFloorFvf);
+    ASSERT_NE(buffer, nullptr);
 
     // Eye at (0.3, 1.5, 0.2) looking along +z; 60 degrees, near 0.1, far 20: the rows from
     // about z = 3 to z = 20 show.
