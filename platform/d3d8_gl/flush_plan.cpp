@@ -30,7 +30,12 @@ bool FlushPlan::Drawn(uint32_t vertices) {
     bool due = sinceFlush_ >= kEvery;
     // A point counts once it is reached; 0 is no point.
     const auto reached = [&](uint64_t point) { return point > before && point <= frameDrawn_; };
-    due = due || reached(early_) || (inBigDraw_ && (reached(thirds_[0]) || reached(thirds_[1])));
+    drawLeft_ -= std::min(drawLeft_, vertices);
+    const bool bigDrawDue =
+        inBigDraw_ && (reached(thirds_[0]) || reached(thirds_[1]) || drawLeft_ == 0);
+    due = due || reached(early_) || bigDrawDue;
+    if (drawLeft_ == 0)
+        inBigDraw_ = false;
     if (due)
         sinceFlush_ = 0;
     return due;

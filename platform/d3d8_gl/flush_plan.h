@@ -7,8 +7,9 @@
 // - after the draw that reaches a tenth of the frame: the draws a frame starts with are often
 //   few triangles over many pixels (a sky behind everything), to be rasterised while the rest
 //   is set up;
-// - inside a draw of at least a third of the frame, at the frame's thirds, so that one big mesh
-//   is rasterised in parts while its later triangles are set up;
+// - inside a draw of at least a third of the frame, at the frame's thirds, and at its end, so
+//   that one big mesh is rasterised in parts while its later triangles and the rest of the frame
+//   are set up;
 // - and every so many triangles whatever the frame, which keeps each part of a heavy frame
 //   small (on llvmpipe that took a third off the cost of setting up a big frame).
 // Only a triangle list can be split, so counts are of vertices and a part is whole triangles.
@@ -27,7 +28,10 @@ class FlushPlan {
     static const uint32_t kSmallFrame = 3 * 2000;
 
     // A draw of `vertices` in all begins; Room and Drawn count its parts.
-    void BeginDraw(uint32_t vertices) { inBigDraw_ = bigDraw_ != 0 && vertices >= bigDraw_; }
+    void BeginDraw(uint32_t vertices) {
+        inBigDraw_ = bigDraw_ != 0 && vertices >= bigDraw_;
+        drawLeft_ = vertices;
+    }
     // Vertices that may be drawn before the draw must be split: whole triangles, at least one.
     uint32_t Room() const;
     // Counts vertices drawn; true when a flush is due now.
@@ -42,6 +46,7 @@ class FlushPlan {
     uint64_t thirds_[2] = {}; // the points that split a big draw
     uint64_t bigDraw_ = 0;    // vertices of the smallest draw that is split at them
     bool inBigDraw_ = false;
+    uint32_t drawLeft_ = 0; // of the draw begun
 };
 
 } // namespace d3d8

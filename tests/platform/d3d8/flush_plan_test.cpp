@@ -1,7 +1,7 @@
 // Where a frame is handed to the rasteriser: in the first frame only every so many triangles;
 // then after the draw that reaches a tenth of the frame before's triangles, and at its thirds
-// inside a draw of a third or more; never inside a triangle; and a draw that cannot be split
-// flushes once, after it, for all the points it passes.
+// inside a draw of a third or more and at that draw's end; never inside a triangle; and a draw
+// that cannot be split flushes once, after it, for all the points it passes.
 #include "d3d8_gl/flush_plan.h"
 
 #include <gtest/gtest.h>
@@ -42,21 +42,21 @@ TEST(FlushPlan, HandsAFrameOverAtSharesOfTheFrameBefore) {
         std::vector<uint32_t> draws;  // vertices
         std::vector<uint64_t> second; // where the second frame flushes
     } cases[] = {
-        // One big mesh and a few small draws (9,542 triangles): split at its thirds, the
-        // tenth within the first part.
-        {"one big mesh", {25710, 2862, 6, 6, 42}, {9540, 19083}},
+        // One big mesh and a few small draws (9,542 triangles): split at its thirds and
+        // flushed at its end, the tenth within the first part.
+        {"one big mesh", {25710, 2862, 6, 6, 42}, {9540, 19083, 25710}},
         // A few triangles first, then a big draw: the draw that reaches the tenth flushes
         // whole, and the big one is split at the thirds.
-        {"small draws first", {24, 3354, 300, 26000}, {3378, 9891, 19785}},
+        {"small draws first", {24, 3354, 300, 26000}, {3378, 9891, 19785, 29678}},
         // Only a draw of a third of the frame or more is split, and only it flushes at the
-        // thirds: ten draws of a tenth each flush once, at the end of the first.
+        // thirds and at its end: ten draws of a tenth each flush once, at the end of the first.
         {"no big draw", std::vector<uint32_t>(10, 3000), {3000}},
         // 2,000 triangles is the smallest frame with parts; one fewer has none. Points fall
         // on whole triangles.
-        {"smallest with parts", {6000}, {1998, 3999}},
+        {"smallest with parts", {6000}, {1998, 3999, 6000}},
         {"too small", {5997}, {}},
         // A heavy frame also flushes every 20,000 triangles, counted from the last flush.
-        {"heavy", {3 * 100000}, {60000, 99999, 159999, 199998, 259998}},
+        {"heavy", {3 * 100000}, {60000, 99999, 159999, 199998, 259998, 300000}},
     };
     for (const auto& c : cases) {
         FlushPlan plan;
@@ -85,7 +85,7 @@ TEST(FlushPlan, ThePartsFollowTheFrameBefore) {
     EXPECT_EQ(Frame(plan, {3000}), (std::vector<uint64_t>{3000}));
     // That frame was small: the next one has no parts, and the one after has them again.
     EXPECT_EQ(Frame(plan, {30000}), std::vector<uint64_t>{});
-    EXPECT_EQ(Frame(plan, {30000}), (std::vector<uint64_t>{9999, 19998}));
+    EXPECT_EQ(Frame(plan, {30000}), (std::vector<uint64_t>{9999, 19998, 30000}));
 }
 
 } // namespace
