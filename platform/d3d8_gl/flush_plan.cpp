@@ -42,13 +42,12 @@ bool FlushPlan::Drawn(uint32_t vertices) {
 }
 
 void FlushPlan::EndFrame() {
-    early_ = thirds_[0] = thirds_[1] = bigDraw_ = 0;
+    early_ = thirds_[0] = thirds_[1] = 0;
     inBigDraw_ = false;
     if (frameDrawn_ >= kSmallFrame) {
         early_ = Triangles(frameDrawn_ / 10);
         thirds_[0] = Triangles(frameDrawn_ / 3);
         thirds_[1] = Triangles(frameDrawn_ * 2 / 3);
-        bigDraw_ = thirds_[0];
     }
     frameDrawn_ = 0;
 }

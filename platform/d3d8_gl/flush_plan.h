@@ -29,7 +29,8 @@ class FlushPlan {
 
     // A draw of `vertices` in all begins; Room and Drawn count its parts.
     void BeginDraw(uint32_t vertices) {
-        inBigDraw_ = bigDraw_ != 0 && vertices >= bigDraw_;
+        // A big draw is a third of the frame or more; without a plan there is none.
+        inBigDraw_ = thirds_[0] != 0 && vertices >= thirds_[0];
         drawLeft_ = vertices;
     }
     // Vertices that may be drawn before the draw must be split: whole triangles, at least one.
@@ -44,7 +45,6 @@ class FlushPlan {
     uint64_t frameDrawn_ = 0; // vertices drawn in this frame
     uint64_t early_ = 0;      // the early point, flushed at the end of the draw reaching it
     uint64_t thirds_[2] = {}; // the points that split a big draw
-    uint64_t bigDraw_ = 0;    // vertices of the smallest draw that is split at them
     bool inBigDraw_ = false;
     uint32_t drawLeft_ = 0; // of the draw begun
 };

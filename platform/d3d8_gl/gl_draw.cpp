@@ -29,6 +29,21 @@ GLenum PrimitiveMode(D3DPRIMITIVETYPE type) {
     }
 }
 
+GLenum IndexType(UINT indexSize) {
+    return indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+}
+
+// Index `first` of the bound element buffer, as GL takes it.
+const void* IndexOffset(uint32_t first, UINT indexSize) {
+    return reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * indexSize);
+}
+
+// Draws `count` indices from index `first` of the bound element buffer.
+void DrawIndexRange(GLenum mode, UINT indexSize, uint32_t first, uint32_t count) {
+    glDrawElements(mode, static_cast<GLsizei>(count), IndexType(indexSize),
+                   IndexOffset(first, indexSize));
+}
+
 } // namespace
 
 // A texture's base level is the texture's own in GL, not the sampler's: a texture bound to two
@@ -165,14 +180,9 @@ GLintptr GlBackend::StreamUpload(const void* data, GLsizeiptr size) {
 // Where a frame is handed to the rasteriser, and why: flush_plan.h.
 template <typename Issue>
 void GlBackend::DrawInParts(D3DPRIMITIVETYPE type, uint32_t first, uint32_t count, Issue issue) {
-    if (type != D3DPT_TRIANGLELIST) {
-        issue(first, count);
-        if (flushPlan_.Drawn(count))
-            glFlush();
-        return;
-    }
     while (count > 0) {
-        const uint32_t part = std::min(count, flushPlan_.Room());
+        const uint32_t part =
+            type == D3DPT_TRIANGLELIST ? std::min(count, flushPlan_.Room()) : count;
         issue(first, part);
         first += part;
         count -= part;
@@ -190,13 +200,10 @@ void GlBackend::DrawWeldedVisible(const DrawCall& call, const DeviceState& state
         std::memcpy(cullMatrix_, &clip, sizeof(cullMatrix_));
         cullMatrixValid_ = true;
     }
-    const GLenum type = weld.indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
     const size_t ranges = weld.bounds.Visible(cullMatrix_, call.first, call.count,
                                               rangeStarts_.data(), rangeCounts_.data());
     const auto elements = [&](uint32_t start, uint32_t count) {
-        glDrawElements(
-            GL_TRIANGLES, static_cast<GLsizei>(count), type,
-            reinterpret_cast<const void*>(static_cast<uintptr_t>(start) * weld.indexSize));
+        DrawIndexRange(GL_TRIANGLES, weld.indexSize, start, count);
     };
     uint32_t drawn = 0;
     for (size_t i = 0; i < ranges; ++i)
@@ -210,12 +217,11 @@ void GlBackend::DrawWeldedVisible(const DrawCall& call, const DeviceState& state
     }
     for (size_t i = 0; i < ranges; ++i) {
         multiCounts_[i] = static_cast<GLsizei>(rangeCounts_[i]);
-        multiOffsets_[i] =
-            reinterpret_cast<const void*>(static_cast<uintptr_t>(rangeStarts_[i]) * weld.indexSize);
+        multiOffsets_[i] = IndexOffset(rangeStarts_[i], weld.indexSize);
     }
     if (ranges > 1)
-        glMultiDrawElements(GL_TRIANGLES, multiCounts_.data(), type, multiOffsets_.data(),
-                            static_cast<GLsizei>(ranges));
+        glMultiDrawElements(GL_TRIANGLES, multiCounts_.data(), IndexType(weld.indexSize),
+                            multiOffsets_.data(), static_cast<GLsizei>(ranges));
     if (flushPlan_.Drawn(drawn))
         glFlush();
 }
@@ -257,12 +263,9 @@ HRESULT GlBackend::Draw(const DrawCall& call, const DeviceState& state, uint32_t
                 QV_GL_CHECK("DrawPrimitive");
                 return D3D_OK;
             }
-            const GLenum type = weld->indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
             const UINT indexSize = weld->indexSize;
             DrawInParts(call.type, call.first, call.count, [&](uint32_t first, uint32_t count) {
-                glDrawElements(
-                    mode, static_cast<GLsizei>(count), type,
-                    reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * indexSize));
+                DrawIndexRange(mode, indexSize, first, count);
             });
         } else {
             DrawInParts(call.type, call.first, call.count, [&](uint32_t first, uint32_t count) {
@@ -273,12 +276,10 @@ HRESULT GlBackend::Draw(const DrawCall& call, const DeviceState& state, uint32_t
         return D3D_OK;
     }
     gl_.BindElementBuffer(call.indices);
-    const GLenum type = call.indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
     DrawInParts(call.type, call.first, call.count, [&](uint32_t first, uint32_t count) {
-        glDrawElementsBaseVertex(
-            mode, static_cast<GLsizei>(count), type,
-            reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * call.indexSize),
-            static_cast<GLint>(call.baseVertex));
+        glDrawElementsBaseVertex(mode, static_cast<GLsizei>(count), IndexType(call.indexSize),
+                                 IndexOffset(first, call.indexSize),
+                                 static_cast<GLint>(call.baseVertex));
     });
     QV_GL_CHECK("DrawIndexedPrimitive");
     return D3D_OK;
