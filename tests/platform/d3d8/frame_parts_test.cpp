@@ -3,6 +3,7 @@
 // memory, a static buffer drawn through its index, the same with runs left out of view, and
 // an index buffer of the caller's).
 #include "d3d8_fixture.h"
+#include "d3d8_gl/chunk_cull.h"
 
 #include <functional>
 #include <string>
@@ -52,7 +53,7 @@ class FramePartsTest : public DeviceTest {
                 v.push_back(
                     {(p.x + 0.5f) / 32.0f - 1.0f, 1.0f - (p.y + 0.5f) / 32.0f, 0.5f, p.diffuse});
             }
-            for (int n = 0; n < 2 * 96; ++n)
+            for (uint32_t n = 0; n < 2 * platform::d3d8::ChunkBounds::kVertices; ++n)
                 v.push_back({3.0f + float(n % 3), float(n % 2), 0.5f, 0xFFFFFFFFu});
         }
         return v;
