@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace {
 
@@ -13,6 +14,28 @@ bool IsRegular(HANDLE handle) {
     BY_HANDLE_FILE_INFORMATION info;
     return GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &info) &&
            !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The host's reason for a failed call, in the words the POSIX build uses where they mean the
+// same.
+const char* Reason(DWORD code) {
+    switch (code) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return "No space left on device";
+    case ERROR_ACCESS_DENIED:
+        return "Permission denied";
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return "No such file or directory";
+    case ERROR_TOO_MANY_OPEN_FILES:
+        return "Too many open files";
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return "held by another program";
+    default:
+        return nullptr;
+    }
 }
 
 } // namespace
@@ -42,27 +65,87 @@ std::FILE* OpenRegularFile(const char* hostPath, const char* mode) noexcept {
     return std::fopen(hostPath, mode);
 }
 
+static void SetError(char (&error)[96], DWORD code) {
+    if (const char* reason = Reason(code))
+        std::snprintf(error, sizeof error, "%s", reason);
+    else
+        std::snprintf(error, sizeof error, "error %lu", static_cast<unsigned long>(code));
+}
+
 bool FileLock::Acquire(const char* hostPath) noexcept {
     Release();
+    error_[0] = '\0';
+    const auto refuse = [this](const char* reason, HANDLE handle) {
+        std::snprintf(error_, sizeof error_, "%s", reason);
+        if (handle != INVALID_HANDLE_VALUE)
+            CloseHandle(handle);
+        return false;
+    };
     if (!hostPath || !hostPath[0])
+        return refuse("No such file or directory", INVALID_HANDLE_VALUE);
+    // Others may open and read the file; only the lock is exclusive. It covers one byte far
+    // past any end the file will reach, so that the holder's writes are never refused by its
+    // own lock. FILE_FLAG_OPEN_REPARSE_POINT opens a link itself rather than what it names.
+    HANDLE handle =
+        CreateFileA(hostPath, GENERIC_READ | GENERIC_WRITE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        SetError(error_, GetLastError());
         return false;
-    // Others may open, read and write the file (the log's own stream does); only the lock is
-    // exclusive. It covers one byte far past any end the file will reach, so that the holder's
-    // writes are never refused by its own lock.
-    HANDLE handle = CreateFileA(hostPath, GENERIC_READ | GENERIC_WRITE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return false;
-    OVERLAPPED where = {};
-    where.Offset = 0;
-    where.OffsetHigh = 0x7FFFFFFF;
-    if (!IsRegular(handle) ||
-        !LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &where)) {
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(handle, &info)) {
+        SetError(error_, GetLastError());
         CloseHandle(handle);
         return false;
     }
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return refuse("is a symbolic link", handle);
+    if (!IsRegular(handle))
+        return refuse("not a regular file", handle);
+    if (info.nNumberOfLinks > 1)
+        return refuse("has more than one name (a hard link)", handle);
+    OVERLAPPED where = {};
+    where.Offset = 0;
+    where.OffsetHigh = 0x7FFFFFFF;
+    if (!LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &where))
+        return refuse("held by another program", handle);
     handle_ = reinterpret_cast<intptr_t>(handle);
+    return true;
+}
+
+bool FileLock::Truncate() noexcept {
+    HANDLE handle = reinterpret_cast<HANDLE>(handle_);
+    if (handle_ == kNone) {
+        SetError(error_, ERROR_INVALID_HANDLE);
+        return false;
+    }
+    if (SetFilePointer(handle, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER ||
+        !SetEndOfFile(handle)) {
+        SetError(error_, GetLastError());
+        return false;
+    }
+    return true;
+}
+
+bool FileLock::Write(const char* bytes, size_t size) noexcept {
+    HANDLE handle = reinterpret_cast<HANDLE>(handle_);
+    if (handle_ == kNone) {
+        SetError(error_, ERROR_INVALID_HANDLE);
+        return false;
+    }
+    while (size > 0) {
+        const DWORD chunk = size > 0x10000000 ? 0x10000000 : static_cast<DWORD>(size);
+        DWORD written = 0;
+        if (!WriteFile(handle, bytes, chunk, &written, nullptr) || written == 0) {
+            SetError(error_, written == 0 && GetLastError() == ERROR_SUCCESS ? ERROR_DISK_FULL
+                                                                             : GetLastError());
+            return false;
+        }
+        bytes += written;
+        size -= written;
+    }
     return true;
 }
 
