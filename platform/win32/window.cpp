@@ -6,7 +6,12 @@
 #include "win32/window_opening.h"
 #include "win32/x11_hints.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -156,6 +161,26 @@ bool WindowHasKeyboardFocus(HWND window) {
 using platform::win32::Window;
 using platform::win32::WindowClass;
 
+namespace {
+
+// What reaching the display takes at most: its socket and the files of the libraries and the
+// configuration its client loads on the way, a few at a time.
+constexpr int kDescriptorsForTheDisplay = 16;
+
+// How many more descriptors the process could open, counted up to kDescriptorsForTheDisplay.
+int FreeDescriptors() {
+    int taken[kDescriptorsForTheDisplay];
+    int count = 0;
+    while (count < kDescriptorsForTheDisplay &&
+           (taken[count] = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0)
+        ++count;
+    for (int i = 0; i < count; ++i)
+        close(taken[i]);
+    return count;
+}
+
+} // namespace
+
 HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
                      int width, int height, HWND, HMENU, HINSTANCE instance, LPVOID param) {
     WindowClass* windowClass = platform::win32::LookupClass(className);
@@ -164,8 +189,19 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, in
     const char* title = windowName ? windowName : "";
     platform::FirstWindowOpening();
     if (!platform::win32::EnsureVideo()) {
-        std::fprintf(stderr, "CreateWindowExA: cannot open the window \"%s\": no display (%s)\n",
-                     title, SDL_GetError());
+        // With too few descriptors the display cannot be reached either (its connection and the
+        // files its client loads need some): that, not the display, is what a person has to
+        // change. SDL keeps no errno, so the descriptors still free are counted.
+        const int free = FreeDescriptors();
+        if (free < kDescriptorsForTheDisplay)
+            std::fprintf(stderr,
+                         "CreateWindowExA: cannot open the window \"%s\": %s (%d descriptor%s "
+                         "free; %s)\n",
+                         title, std::strerror(EMFILE), free, free == 1 ? "" : "s", SDL_GetError());
+        else
+            std::fprintf(stderr,
+                         "CreateWindowExA: cannot open the window \"%s\": no display (%s)\n", title,
+                         SDL_GetError());
         return nullptr;
     }
 
