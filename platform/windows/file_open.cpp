@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -65,6 +66,44 @@ std::FILE* OpenRegularFile(const char* hostPath, const char* mode) noexcept {
     return std::fopen(hostPath, mode);
 }
 
+// True when the open file is the one its name says: its final path is its folder's final path
+// and its own name. A link that the host resolves without showing it as a reparse point (Wine
+// shows the links of the Unix file system so) leads to a file whose final path lies elsewhere.
+static bool IsWhereItsNameSays(HANDLE file, const char* hostPath) {
+    std::string folder = hostPath, name = hostPath;
+    const size_t slash = folder.find_last_of("/\\");
+    if (slash == std::string::npos) {
+        folder = ".";
+    } else {
+        name = folder.substr(slash + 1);
+        folder.resize(slash);
+        while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\'))
+            folder.pop_back();
+        if (folder.empty())
+            folder = "\\";
+    }
+    HANDLE directory = CreateFileA(folder.c_str(), FILE_READ_ATTRIBUTES,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (directory == INVALID_HANDLE_VALUE)
+        return false;
+    char folderPath[MAX_PATH * 2], filePath[MAX_PATH * 2];
+    const DWORD folderLength =
+        GetFinalPathNameByHandleA(directory, folderPath, sizeof folderPath, FILE_NAME_NORMALIZED);
+    CloseHandle(directory);
+    const DWORD fileLength =
+        GetFinalPathNameByHandleA(file, filePath, sizeof filePath, FILE_NAME_NORMALIZED);
+    if (folderLength == 0 || folderLength >= sizeof folderPath || fileLength == 0 ||
+        fileLength >= sizeof filePath)
+        return false;
+    std::string expected(folderPath, folderLength);
+    if (expected.back() != '\\')
+        expected += '\\';
+    expected += name;
+    return CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, expected.c_str(), -1, filePath, -1) ==
+           CSTR_EQUAL;
+}
+
 static void SetError(char (&error)[96], DWORD code) {
     if (const char* reason = Reason(code))
         std::snprintf(error, sizeof error, "%s", reason);
@@ -86,10 +125,22 @@ bool FileLock::Acquire(const char* hostPath) noexcept {
     // Others may open and read the file; only the lock is exclusive. It covers one byte far
     // past any end the file will reach, so that the holder's writes are never refused by its
     // own lock. FILE_FLAG_OPEN_REPARSE_POINT opens a link itself rather than what it names.
-    HANDLE handle =
-        CreateFileA(hostPath, GENERIC_READ | GENERIC_WRITE,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    // An existing name is opened as it is; only a missing one is created, and CREATE_NEW never
+    // follows a dangling link to create what it names.
+    const auto open = [hostPath](DWORD disposition) {
+        return CreateFileA(hostPath, GENERIC_READ | GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           disposition, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                           nullptr);
+    };
+    HANDLE handle = open(OPEN_EXISTING);
+    if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND) {
+        handle = open(CREATE_NEW);
+        const DWORD code = GetLastError();
+        if (handle == INVALID_HANDLE_VALUE &&
+            (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS))
+            return refuse("is a symbolic link", INVALID_HANDLE_VALUE); // one that leads nowhere
+    }
     if (handle == INVALID_HANDLE_VALUE) {
         SetError(error_, GetLastError());
         return false;
@@ -100,7 +151,8 @@ bool FileLock::Acquire(const char* hostPath) noexcept {
         CloseHandle(handle);
         return false;
     }
-    if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
+        !IsWhereItsNameSays(handle, hostPath))
         return refuse("is a symbolic link", handle);
     if (!IsRegular(handle))
         return refuse("not a regular file", handle);
