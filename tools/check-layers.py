@@ -2,8 +2,8 @@
 """Checks the layering of the source tree from its #include lines.
 
 The system's code (base/ app/ engine/ render/ model/) may include the Windows-named headers
-(platform/include/), our D3DX headers (platform/d3dx/include/), the platform layer's own seams
-(platform/own/), the C++ standard library, and its own headers along the arrows in ARROWS.
+(platform/include/), our D3DX headers (platform/d3dx/include/), the host seams' headers (the
+header at the top of platform/path/, platform/file/, platform/clock/), the C++ standard library, and its own headers along the arrows in ARROWS.
 The platform never includes the system's code; benchmarks and fuzz targets include nothing of
 tests/ but its support library. Each refused line is printed as
 "file:line: reason" and the exit code is 1.
@@ -38,8 +38,14 @@ MEMBERS_ELSEWHERE = {
 # Programs around the system that share the tests' doubles.
 HARNESSES = ["bench", "fuzz"]
 
-# What the system's code may see of the platform: headers only, in these folders.
-PLATFORM_HEADER_DIRS = ["platform/include", "platform/d3dx/include", "platform/own"]
+# The host seams: folders of platform/ whose top-level headers the system's code may include,
+# with a body per host in a subfolder of the host's name.
+SEAMS = ["path", "file", "clock"]
+
+# What the system's code may see of the platform: headers only, directly in these folders (not
+# in their subfolders, which hold a host's bodies).
+PLATFORM_HEADER_DIRS = ["platform/include", "platform/d3dx/include"] + \
+    ["platform/" + seam for seam in SEAMS]
 
 CXX_STANDARD = set("""
     algorithm any array atomic barrier bit bitset charconv chrono codecvt compare complex
@@ -118,7 +124,7 @@ def check_system_line(root, path, kind, name):
     if target is None:
         return "<%s> is neither the C++ standard library nor a header of the platform's" % name
     for directory in PLATFORM_HEADER_DIRS:
-        if target.startswith(directory + "/"):
+        if os.path.dirname(target) == directory and target.endswith(".h"):
             return None
     to = folder_of(target)
     if to not in SYSTEM:
@@ -183,7 +189,7 @@ def node(root, path, kind, name):
     if parts[0] != "platform":
         return parts[0]
     for directory in PLATFORM_HEADER_DIRS:
-        if target.startswith(directory + "/"):
+        if os.path.dirname(target) == directory:
             return directory
     return "/".join(parts[:2]) if len(parts) > 2 else "platform"
 
@@ -198,7 +204,7 @@ def graph(root):
             if here.startswith("platform/") and len(parts) == 2:
                 here = "platform"
             for directory in PLATFORM_HEADER_DIRS:
-                if path.startswith(directory + "/"):
+                if os.path.dirname(path) == directory:
                     here = directory
             for _, kind, name in includes(root, path):
                 there = node(root, path, kind, name)

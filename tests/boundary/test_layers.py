@@ -19,7 +19,8 @@ _loader.exec_module(check_layers)
 FIXTURE = [
     "platform/include/windows.h",
     "platform/d3dx/include/d3dx8.h",
-    "platform/own/platform_path.h",
+    "platform/path/platform_path.h",
+    "platform/path/linux/path_internal.h",
     "platform/win32/sdl_window.h",
     "base/log.h",
     "app/globals.h",
@@ -55,6 +56,9 @@ CASES = [
     # The platform's insides, by any path.
     ("render/x.cpp", '#include "platform/win32/sdl_window.h"', "outside the headers"),
     ("render/x.cpp", '#include "../platform/win32/sdl_window.h"', "outside the headers"),
+    # A seam's header, but not the host's body beneath it.
+    ("model/x.cpp", "#include <linux/path_internal.h>", "outside the headers"),
+    ("model/x.cpp", '#include "platform/path/linux/path_internal.h"', "outside the headers"),
     # Against the arrows.
     ("engine/x.cpp", '#include "app/globals.h"', "engine/ may not include from app/"),
     ("model/x.cpp", '#include "app/globals.h"', "model/ may not include from app/"),
