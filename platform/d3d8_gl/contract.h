@@ -17,8 +17,6 @@ using d3d8::AdapterLimits;
 using d3d8::Backend;
 using d3d8::BufferId;
 using d3d8::DrawCall;
-using d3d8::TextureId;
-using d3d8::TextureLevel;
 using d3d8::kDirtyBlend;
 using d3d8::kDirtyConstants;
 using d3d8::kDirtyDepth;
@@ -31,6 +29,8 @@ using d3d8::kDirtyTextureMatrices;
 using d3d8::kDirtyTransforms;
 using d3d8::kDirtyUniforms;
 using d3d8::kDirtyViewport;
+using d3d8::TextureId;
+using d3d8::TextureLevel;
 
 // The state a draw is handed (device_state.h).
 using d3d8::DeviceState;
