@@ -179,6 +179,22 @@ int FreeDescriptors() {
     return count;
 }
 
+// One line on standard error for a window that could not be opened: SDL's reason, in
+// `format`, or, with too few descriptors left (the display's connection and the files its
+// client loads need some; SDL keeps no errno), that, since it is what a person has to change.
+void SayWhyNoWindow(const char* title, const char* format) {
+    char reason[512];
+    std::snprintf(reason, sizeof reason, format, SDL_GetError());
+    const int free = FreeDescriptors();
+    if (free < kDescriptorsForTheDisplay)
+        std::fprintf(stderr,
+                     "CreateWindowExA: cannot open the window \"%s\": %s (%d descriptor%s free; "
+                     "%s)\n",
+                     title, std::strerror(EMFILE), free, free == 1 ? "" : "s", SDL_GetError());
+    else
+        std::fprintf(stderr, "CreateWindowExA: cannot open the window \"%s\": %s\n", title, reason);
+}
+
 } // namespace
 
 HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
@@ -189,19 +205,7 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, in
     const char* title = windowName ? windowName : "";
     platform::FirstWindowOpening();
     if (!platform::win32::EnsureVideo()) {
-        // With too few descriptors the display cannot be reached either (its connection and the
-        // files its client loads need some): that, not the display, is what a person has to
-        // change. SDL keeps no errno, so the descriptors still free are counted.
-        const int free = FreeDescriptors();
-        if (free < kDescriptorsForTheDisplay)
-            std::fprintf(stderr,
-                         "CreateWindowExA: cannot open the window \"%s\": %s (%d descriptor%s "
-                         "free; %s)\n",
-                         title, std::strerror(EMFILE), free, free == 1 ? "" : "s", SDL_GetError());
-        else
-            std::fprintf(stderr,
-                         "CreateWindowExA: cannot open the window \"%s\": no display (%s)\n", title,
-                         SDL_GetError());
+        SayWhyNoWindow(title, "no display (%s)");
         return nullptr;
     }
 
@@ -237,8 +241,7 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, in
 
     SDL_Window* sdl = SDL_CreateWindow(title, clientX, clientY, clientWidth, clientHeight, flags);
     if (!sdl) {
-        std::fprintf(stderr, "CreateWindowExA: cannot open the window \"%s\": %s\n", title,
-                     SDL_GetError());
+        SayWhyNoWindow(title, "%s");
         return nullptr;
     }
     platform::win32::InstallXErrorHandler(sdl);

@@ -12,7 +12,6 @@ import os
 import signal
 
 import harness
-from test_leaks import sanitized
 
 LOG_BOX = ("Failed to initialize the logfile.  Please make sure that all files are in the "
            "correct directories.")
@@ -89,7 +88,7 @@ def test_a_size_limit_makes_log_writes_fail_once(h):
 
 def test_an_address_space_limit_ends_as_a_failure_ends(h):
     # The sanitizers reserve terabytes of address space and cannot run under such a limit.
-    if sanitized(harness._default_run_dir() / "quorvane"):
+    if harness.sanitized(harness.default_run_dir() / "quorvane"):
         print("  skipped: a sanitizer build cannot run under an address-space limit")
         return
     with h.program() as q:
@@ -109,7 +108,7 @@ def test_an_address_space_limit_ends_as_a_failure_ends(h):
 def test_too_few_descriptors_are_named_as_such(h):
     # The display is there: what is missing is descriptors to reach it.
     with h.program() as q:
-        under_limits(q, "--nofile=9")
+        under_limits(q, "--nofile=8")
         q.start()
         h.check_equal(q.wait_exit(), 0, "exit code")
         h.check("Too many open files" in q.stderr() and "no display" not in q.stderr(),

@@ -56,7 +56,10 @@ inline const Case kCases[] = {
     {"iCCP too short", [](Options& o) { o.before = Chunk("iCCP", Text(std::string("a\0\0x", 4))); },
      true},
     {"gAMA not matching sRGB",
-     [](Options& o) { o.before = Joined({Chunk("sRGB", {0}), Gamma(100000)}); }, true},
+     [](Options& o) {
+         o.before = Joined({Chunk("sRGB", {0}), Gamma(100000)});
+     },
+     true},
     {"cHRM all zero", [](Options& o) { o.before = Chunk("cHRM", Zeros(32)); }, true},
     {"bKGD of the wrong length", [](Options& o) { o.before = Chunk("bKGD", Zeros(2)); }, true},
     {"1000 tEXt chunks", [](Options& o) { o.before = ManyTexts(1000); }, true},

@@ -42,8 +42,8 @@ inline uint32_t TexelAt(int x, int y, bool alpha) {
 }
 
 struct Options {
-    bool alpha = false;     // colour type 6 instead of 2
-    Bytes before;           // chunks between IHDR and IDAT
+    bool alpha = false; // colour type 6 instead of 2
+    Bytes before;       // chunks between IHDR and IDAT
     bool badIdatCrc = false;
     size_t cutImageData = 0; // bytes taken off the end of the compressed data
     bool extraData = false;  // a second zlib stream's worth of bytes after the image's
