@@ -52,7 +52,6 @@ Texture* Texture::Create(Device* device, UINT width, UINT height, UINT levels, D
             entry.locked = false;
             entry.whole = false;
             entry.uploaded = false;
-            entry.visibleKnown = false;
             texture->levels_.push_back(std::move(entry));
         }
         texture->texture_ = device->backend().CreateTexture(format, texture->views_.data(),
@@ -187,13 +186,6 @@ HRESULT Texture::UnlockRect(UINT level) {
     return D3D_OK;
 }
 
-bool Texture::VisibleTexels(UINT level, TexelBounds* bounds) const {
-    if (level >= levels_.size() || !levels_[level].visibleKnown)
-        return false;
-    *bounds = levels_[level].visible;
-    return true;
-}
-
 bool Texture::DropsCopies() const {
     return pool_ == D3DPOOL_MANAGED && device_->backend().ReadsTextures();
 }
@@ -223,9 +215,6 @@ void Texture::UploadLevels(uint32_t mask) {
             continue;
         Level& entry = levels_[level];
         entry.uploaded = true;
-        entry.visibleKnown =
-            entry.texels && FindVisibleTexels(format_, entry.texels.get(), entry.width,
-                                              entry.height, entry.pitch, &entry.visible);
         if (dropCopies)
             DropCopy(entry);
     }

@@ -6,7 +6,6 @@
 
 #include "common/ref_counted.h"
 #include "d3d8/backend.h"
-#include "d3d8/visible_texels.h"
 
 #include <d3d8.h>
 
@@ -43,9 +42,6 @@ class Texture final : public RefCounted<IDirect3DTexture8> {
     // Hands the dirty levels that are not locked to the backend.
     void Upload();
     bool dirty() const { return dirtyLevels_ != 0; }
-    // The texels of nonzero alpha in a level as the backend last received it; false for a
-    // format without alpha or a level never handed over.
-    bool VisibleTexels(UINT level, TexelBounds* bounds) const;
     TextureId id() const { return texture_; }
 
   private:
@@ -58,10 +54,8 @@ class Texture final : public RefCounted<IDirect3DTexture8> {
         // backend holds the only copy.
         std::unique_ptr<uint8_t, Free> texels;
         bool locked;
-        bool whole;          // the current (or last) lock covers the whole level
-        bool uploaded;       // the backend's copy has been written
-        TexelBounds visible; // of what was last uploaded, for a format with alpha
-        bool visibleKnown;
+        bool whole;    // the current (or last) lock covers the whole level
+        bool uploaded; // the backend's copy has been written
     };
     bool DropsCopies() const;
     static void DropCopy(Level& entry);
