@@ -9,28 +9,35 @@ const PretransformedVertex kQuad[4] = {{-0.5f, -0.5f, 0.5f, 1, 0xFFFF0000, 0, 0}
                                        {7.5f, 7.5f, 0.5f, 1, 0xFFFF0000, 0, 0},
                                        {-0.5f, 7.5f, 0.5f, 1, 0xFFFF0000, 0, 0}};
 
+// A vertex buffer of the device holding kQuad.
+IDirect3DVertexBuffer8* MakeQuadBuffer(IDirect3DDevice8* device, DWORD usage = D3DUSAGE_WRITEONLY) {
+    IDirect3DVertexBuffer8* buffer = nullptr;
+    EXPECT_EQ(device->CreateVertexBuffer(sizeof(kQuad), usage, kPretransformedFvf, D3DPOOL_DEFAULT,
+                                         &buffer),
+              D3D_OK);
+    BYTE* data = nullptr;
+    EXPECT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
+    std::memcpy(data, kQuad, sizeof(kQuad));
+    EXPECT_EQ(buffer->Unlock(), D3D_OK);
+    return buffer;
+}
+
 class ResourceTest : public DeviceTest {
   protected:
     IDirect3DVertexBuffer8* MakeQuadBuffer(DWORD usage = D3DUSAGE_WRITEONLY) {
-        IDirect3DVertexBuffer8* buffer = nullptr;
-        EXPECT_EQ(device_->CreateVertexBuffer(sizeof(kQuad), usage, kPretransformedFvf,
-                                              D3DPOOL_DEFAULT, &buffer),
-                  D3D_OK);
-        BYTE* data = nullptr;
-        EXPECT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
-        std::memcpy(data, kQuad, sizeof(kQuad));
-        EXPECT_EQ(buffer->Unlock(), D3D_OK);
-        return buffer;
+        return d3d8test::MakeQuadBuffer(device_, usage);
     }
 };
 
-TEST_F(ResourceTest, VertexBufferDrawsAndRefusesReadsPastItsEnd) {
-    IDirect3DVertexBuffer8* buffer = MakeQuadBuffer();
+TEST_P(DeviceRulesTest, VertexBufferDrawsAndRefusesReadsPastItsEnd) {
+    IDirect3DVertexBuffer8* buffer = MakeQuadBuffer(device_);
     device_->SetVertexShader(kPretransformedFvf);
     EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2), D3DERR_INVALIDCALL) << "no stream";
     device_->SetStreamSource(0, buffer, sizeof(PretransformedVertex));
     EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2), D3D_OK);
-    EXPECT_EQ(Pixel(3, 3), 0xFFFF0000u);
+    if (Rasterises()) {
+        EXPECT_EQ(Pixel(3, 3), 0xFFFF0000u);
+    }
     EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLEFAN, 1, 2), D3DERR_INVALIDCALL);
     EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3DERR_INVALIDCALL);
     EXPECT_EQ(device_->DrawPrimitive(static_cast<D3DPRIMITIVETYPE>(9), 0, 1), D3DERR_INVALIDCALL);
@@ -108,11 +115,11 @@ TEST_F(ResourceTest, IndexedDrawingWithABaseVertex) {
     vertices->Release();
 }
 
-TEST_F(ResourceTest, ResourcesKeepTheDeviceAliveUntilTheLastIsReleased) {
+TEST_P(DeviceRulesTest, ResourcesKeepTheDeviceAliveUntilTheLastIsReleased) {
     IDirect3DTexture8* texture = nullptr;
     ASSERT_EQ(device_->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture),
               D3D_OK);
-    IDirect3DVertexBuffer8* buffer = MakeQuadBuffer();
+    IDirect3DVertexBuffer8* buffer = MakeQuadBuffer(device_);
     device_->SetTexture(0, texture);
     device_->SetVertexShader(kPretransformedFvf);
     device_->SetStreamSource(0, buffer, sizeof(PretransformedVertex));
@@ -125,8 +132,7 @@ TEST_F(ResourceTest, ResourcesKeepTheDeviceAliveUntilTheLastIsReleased) {
 
     // Release the device first: the resources still work on its live context.
     IDirect3DDevice8* device = device_;
-    test_.Release();
-    device_ = nullptr;
+    ReleaseDevice();
     D3DLOCKED_RECT locked;
     EXPECT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
     EXPECT_EQ(texture->UnlockRect(0), D3D_OK);
