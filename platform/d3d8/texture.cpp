@@ -69,8 +69,7 @@ Texture* Texture::Create(Device* device, UINT width, UINT height, UINT levels, D
 }
 
 Texture::Texture(Device* device, D3DFORMAT format, UINT texelBytes, DWORD usage, D3DPOOL pool)
-    : device_(device), format_(format), texelBytes_(texelBytes), usage_(usage), pool_(pool) {
-    device_->AddRef();
+    : DeviceResource(device), format_(format), texelBytes_(texelBytes), usage_(usage), pool_(pool) {
 }
 
 Texture::~Texture() {
@@ -78,34 +77,7 @@ Texture::~Texture() {
     if (texture_)
         device_->backend().DestroyTexture(texture_);
     device_->textureMemory().Give(bytes_);
-    device_->Release();
 }
-
-HRESULT Texture::QueryInterface(REFIID, void** object) {
-    if (!object)
-        return E_POINTER;
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-HRESULT Texture::GetDevice(IDirect3DDevice8** device) {
-    if (!device)
-        return D3DERR_INVALIDCALL;
-    device_->AddRef();
-    *device = device_;
-    return D3D_OK;
-}
-
-DWORD Texture::SetPriority(DWORD priority) {
-    const DWORD old = priority_;
-    priority_ = priority;
-    return old;
-}
-
-DWORD Texture::GetPriority() {
-    return priority_;
-}
-void Texture::PreLoad() {}
 
 DWORD Texture::SetLOD(DWORD lod) {
     const DWORD old = lod_;

@@ -1,6 +1,8 @@
 // Buffers, indexed drawing, reference counting and the refusal of bad arguments.
 #include "d3d8_fixture.h"
 
+#include <vector>
+
 namespace d3d8test {
 namespace {
 
@@ -139,6 +141,81 @@ TEST_P(DeviceRulesTest, ResourcesKeepTheDeviceAliveUntilTheLastIsReleased) {
     EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2), D3D_OK);
     EXPECT_EQ(texture->Release(), 0u);
     EXPECT_EQ(buffer->Release(), 0u); // the last one: the device goes with it
+}
+
+// QueryInterface hands out the object itself, with a reference, for IUnknown, its own interface
+// and those its interface derives from, and nothing for any other.
+TEST_P(DeviceRulesTest, EveryObjectAnswersIUnknownAndItsOwnInterfaces) {
+    IDirect3D8* direct3D = nullptr;
+    ASSERT_EQ(device_->GetDirect3D(&direct3D), D3D_OK);
+    IDirect3DVertexBuffer8* vertices = MakeQuadBuffer(device_);
+    IDirect3DIndexBuffer8* indices = nullptr;
+    ASSERT_EQ(device_->CreateIndexBuffer(12, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices), D3D_OK);
+    IDirect3DTexture8* texture = nullptr;
+    ASSERT_EQ(device_->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture),
+              D3D_OK);
+    IDirect3DSurface8* surface = nullptr;
+    ASSERT_EQ(device_->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &surface), D3D_OK);
+
+    const IID* const all[] = {&IID_IUnknown,
+                              &IID_IDirect3D8,
+                              &IID_IDirect3DDevice8,
+                              &IID_IDirect3DResource8,
+                              &IID_IDirect3DBaseTexture8,
+                              &IID_IDirect3DTexture8,
+                              &IID_IDirect3DSurface8,
+                              &IID_IDirect3DVertexBuffer8,
+                              &IID_IDirect3DIndexBuffer8};
+    const struct {
+        const char* name;
+        IUnknown* object;
+        std::vector<const IID*> answers;
+    } cases[] = {
+        {"Direct3D", direct3D, {&IID_IUnknown, &IID_IDirect3D8}},
+        {"device", device_, {&IID_IUnknown, &IID_IDirect3DDevice8}},
+        {"vertex buffer",
+         vertices,
+         {&IID_IUnknown, &IID_IDirect3DResource8, &IID_IDirect3DVertexBuffer8}},
+        {"index buffer",
+         indices,
+         {&IID_IUnknown, &IID_IDirect3DResource8, &IID_IDirect3DIndexBuffer8}},
+        {"texture",
+         texture,
+         {&IID_IUnknown, &IID_IDirect3DResource8, &IID_IDirect3DBaseTexture8,
+          &IID_IDirect3DTexture8}},
+        {"back buffer", surface, {&IID_IUnknown, &IID_IDirect3DSurface8}},
+    };
+    auto references = [](IUnknown* object) {
+        object->AddRef();
+        return object->Release();
+    };
+    for (const auto& c : cases) {
+        for (const IID* iid : all) {
+            bool answered = false;
+            for (const IID* answer : c.answers)
+                answered = answered || answer == iid;
+            const ULONG before = references(c.object);
+            void* out = reinterpret_cast<void*>(1);
+            const HRESULT result = c.object->QueryInterface(*iid, &out);
+            if (answered) {
+                EXPECT_EQ(result, S_OK) << c.name;
+                EXPECT_EQ(out, static_cast<void*>(c.object)) << c.name;
+                EXPECT_EQ(references(c.object), before + 1) << c.name;
+                if (result == S_OK)
+                    static_cast<IUnknown*>(out)->Release();
+            } else {
+                EXPECT_EQ(result, E_NOINTERFACE) << c.name;
+                EXPECT_EQ(out, nullptr) << c.name;
+                EXPECT_EQ(references(c.object), before) << c.name;
+            }
+        }
+        EXPECT_EQ(c.object->QueryInterface(IID_IUnknown, nullptr), E_POINTER) << c.name;
+    }
+    surface->Release();
+    texture->Release();
+    indices->Release();
+    vertices->Release();
+    direct3D->Release();
 }
 
 TEST(Direct3DTest, CreateNeedsTheSdkVersion) {
