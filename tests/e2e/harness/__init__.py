@@ -186,14 +186,15 @@ sanitized(program_path), sanitizer_findings(stderr).
 
 Places and hosts: harness.SOURCE_DIR, harness.default_run_dir(), harness.windows_run_dir()
 ($QUORVANE_WINDOWS_RUN_DIR, default build-windows/run, or None without quorvane.exe),
-harness.wine_env(), harness.HOSTS, harness.TITLE.
+harness.wine_env(), harness.TITLE; harness.HOSTS (name: Host class), harness.Host (the base
+of every host), harness.host_for(run_dir=None, name=None) (the host a program there runs on).
 
 X server: set QUORVANE_E2E_USE_DISPLAY=1 to use $DISPLAY instead of a private Xvfb (to watch a
 test on a desktop; then run the tests one at a time).
 """
 
 from .core import SOURCE_DIR, Failure, default_run_dir
-from .hosts import HOSTS, windows_run_dir, wine_env
+from .hosts import HOSTS, Host, host_for, windows_run_dir, wine_env
 from .logs import (INIT_DONE, INIT_FAILED, LOG_CREATED, LOG_SUCCESSFUL, SHUTDOWN_LINES,
                    MessageBox, config_log, consecutive, split_lines)
 from .pixels import PixelError, Pixels, read_pixels
@@ -204,7 +205,7 @@ from .scenes import (BACK_BUFFER, DEVICE_TOLERANCE, READOUT, agreement, back_buf
                      model_vertices, screen_shown, title_model_region, top_lit_share)
 
 __all__ = [
-    "SOURCE_DIR", "Failure", "default_run_dir", "HOSTS", "windows_run_dir", "wine_env",
+    "SOURCE_DIR", "Failure", "default_run_dir", "HOSTS", "Host", "host_for", "windows_run_dir", "wine_env",
     "INIT_DONE", "INIT_FAILED", "LOG_CREATED", "LOG_SUCCESSFUL", "SHUTDOWN_LINES", "MessageBox",
     "config_log", "consecutive", "split_lines", "PixelError", "Pixels", "read_pixels", "TITLE",
     "Instance", "Program", "Harness", "main", "main_parallel", "SANITIZER_OPTIONS", "sanitized",
