@@ -68,12 +68,14 @@ Harness (`h`), one per test function:
                                  test ends)
     h.active_window()            the id of the window that has the focus, or None
     h.move_pointer(x, y)         the pointer to (x, y) of the screen
+    h.move_pointer_relative(dx, dy)   relative pointer motion
+    h.tap(key, seconds=0.01)     keydown and keyup in one go, to whatever window has the focus
     h.pointer()                  (x, y) of the pointer on the screen
     h.kill_x_server()            kills the private X server at once (SIGKILL), as when the
                                  display dies under the program; the next test gets a new one
     h.xdotool(*args)             runs xdotool on the test's X display (to whatever window has
-                                 the focus); returns its output; Failure when it fails. X only:
-                                 prefer the methods above and Program's
+                                 the focus); returns its output; Failure when it fails. X only,
+                                 for what no method offers: no script needs it today
 
 Program (`q`), the program in its temporary working directory:
     q.workdir                    pathlib.Path of the working directory (system/, log/, data/)
