@@ -4,6 +4,7 @@ lines and the boxes on stderr, gdb's frame lines, the choice of host, the demo's
 
 import os
 import pathlib
+import re
 import sys
 import tempfile
 import unittest
@@ -182,6 +183,19 @@ class HostsTest(unittest.TestCase):
                             harness.host_for(run_dir, named)
                     else:
                         self.assertEqual(harness.host_for(run_dir, named).name, chosen)
+
+
+class ScreenContractTest(unittest.TestCase):
+    def test_the_x_screen_offers_what_a_screen_must(self):
+        from harness import hosts, xserver  # noqa: the contract and its first screen
+        contract = hosts.__doc__.split("A screen offers what XScreen", 1)[1]
+        names = set(re.findall(r"(?<![\w.])([a-z_]+)\(", contract)) | {"display"}
+        self.assertGreater(len(names), 20, names)
+        screen = xserver.XScreen.__new__(xserver.XScreen)  # no server started
+        screen.display = None
+        for name in sorted(names):
+            with self.subTest(name=name):
+                self.assertTrue(hasattr(screen, name))
 
 
 class ScenesTest(unittest.TestCase):
