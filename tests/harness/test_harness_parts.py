@@ -196,6 +196,12 @@ class ScreenContractTest(unittest.TestCase):
         for name in sorted(names):
             with self.subTest(name=name):
                 self.assertTrue(hasattr(screen, name))
+        # And the list holds every screen method the package calls.
+        package = pathlib.Path(hosts.__file__).parent
+        called = set()
+        for module in package.glob("*.py"):
+            called |= set(re.findall(r"\b_?screen\.([a-z_]+)", module.read_text()))
+        self.assertEqual(called - names, set())
 
 
 class ScenesTest(unittest.TestCase):
