@@ -76,7 +76,7 @@ bool FolderGuard::MayRead(const std::string& path, const std::string& given) {
         const size_t slash = name.find_last_of('/');
         const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
         const bool library = base.size() > 4 && (base.compare(base.size() - 4, 4, ".mtl") == 0 ||
-                                                  base.compare(base.size() - 4, 4, ".MTL") == 0);
+                                                 base.compare(base.size() - 4, 4, ".MTL") == 0);
         if (library && std::find(missingLibraries_.begin(), missingLibraries_.end(), base) ==
                            missingLibraries_.end())
             missingLibraries_.push_back(base);

@@ -196,8 +196,9 @@ bool CheckNodes(const Value& root, std::string* why) {
         int steps = 0;
         for (long at = parent[i]; at != -1; at = parent[at]) {
             if (at == long(i)) {
-                *why = "node " + std::to_string(i) + " is its own ancestor: the nodes must form "
-                                                     "trees";
+                *why = "node " + std::to_string(i) +
+                       " is its own ancestor: the nodes must form "
+                       "trees";
                 return false;
             }
             if (++steps > kMaxNodeDepth) {

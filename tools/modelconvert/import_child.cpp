@@ -166,9 +166,8 @@ bool ImportSceneGuarded(const std::string& path, const ImportOptions& options,
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     if (hung) {
-        *error = "the importer did not finish within " +
-                 std::to_string(2 * limits.cpuSeconds + 1) + " s reading " + path +
-                 " (a hang; --time-limit sets the limit)";
+        *error = "the importer did not finish within " + std::to_string(2 * limits.cpuSeconds + 1) +
+                 " s reading " + path + " (a hang; --time-limit sets the limit)";
         return false;
     }
     if (WIFSIGNALED(status)) {

@@ -19,7 +19,10 @@ class Writer {
         U64(items.size());
         Raw(items.data(), items.size() * sizeof(T));
     }
-    void Raw(const void* p, size_t n) { out.append(static_cast<const char*>(p), n); }
+    void Raw(const void* p, size_t n) {
+        if (n > 0) // an empty vector's data() may be null
+            out.append(static_cast<const char*>(p), n);
+    }
     std::string out;
 };
 
@@ -47,6 +50,8 @@ class Reader {
         return Raw(items->data(), n * sizeof(T));
     }
     bool Raw(void* p, size_t n) {
+        if (n == 0) // an empty vector's data() may be null
+            return true;
         if (n > bytes_.size() - at_)
             return false;
         std::memcpy(p, bytes_.data() + at_, n);
@@ -125,8 +130,8 @@ bool FromWire(const std::string& bytes, ImportResult* r) {
     for (OutMaterial& m : r->model.materials) {
         uint64_t texture = 0;
         if (!in.Text(&m.name) || !in.Floats(m.ambient, 4) || !in.Floats(m.diffuse, 4) ||
-            !in.Floats(m.specular, 4) || !in.Floats(m.emissive, 4) ||
-            !in.Floats(&m.shininess, 1) || !in.Floats(&m.transparency, 1) || !in.U64(&texture))
+            !in.Floats(m.specular, 4) || !in.Floats(m.emissive, 4) || !in.Floats(&m.shininess, 1) ||
+            !in.Floats(&m.transparency, 1) || !in.U64(&texture))
             return false;
         m.texture = int(int64_t(texture));
     }

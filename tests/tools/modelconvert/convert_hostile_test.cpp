@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -20,7 +22,8 @@ using checktest::Scratch;
 
 // One triangle: three positions and three 16-bit indices, base64.
 const char kTriangle[] =
-    "data:application/octet-stream;base64,AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAAAAABAAIAAAA=";
+    "data:application/"
+    "octet-stream;base64,AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAAAAABAAIAAAA=";
 
 std::string Gltf(const std::string& imageUri, const std::string& bufferUri = kTriangle,
                  const std::string& nodes = "[{\"mesh\":0}]") {
@@ -144,7 +147,8 @@ TEST_F(Hostile, WhatTheImporterCannotSurviveEndsInOneLine) {
         twice += "{\"mesh\":0,\"children\":[" + std::to_string(i + 1) + "," +
                  std::to_string(i + 1) + "]},";
     twice += "{\"mesh\":0}]";
-    std::string shared = "[{\"children\":[1,2]},{\"children\":[3]},{\"children\":[3]},{\"mesh\":0}]";
+    std::string shared =
+        "[{\"children\":[1,2]},{\"children\":[3]},{\"children\":[3]},{\"mesh\":0}]";
     const struct {
         const char* what;
         std::string name, text;
@@ -174,6 +178,38 @@ TEST_F(Hostile, WhatTheImporterCannotSurviveEndsInOneLine) {
         EXPECT_EQ(1, std::count(run.out.begin(), run.out.end(), '\n')) << run.out;
         EXPECT_EQ("", ReadText(out));
     }
+}
+
+// A bounded mutation run of the whole converter: byte-flipped copies of a small file of each
+// format, from a fixed seed so that a failure repeats. Every run ends on its own (the child's
+// limits and the watchdog bound it) with exit code 0 or 1; a signal, in the converter or
+// reaching it, is a failure, as is a result that does not load (the converter checks that).
+TEST_F(Hostile, MutantsOfEachFormatEndWithACodeNeverASignal) {
+    const std::string ply = "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\n"
+                            "property float y\nproperty float z\nelement face 1\n"
+                            "property list uchar int vertex_indices\nend_header\n"
+                            "0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n";
+    const struct {
+        std::string name, text;
+    } seeds[] = {{"m.gltf", Gltf("own.bmp")}, {"m.obj", Obj("none.mtl")}, {"m.ply", ply}};
+    uint32_t random = 2027;
+    auto next = [&random] { return random = random * 1664525u + 1013904223u; };
+    int runs = 0, converted = 0;
+    for (const auto& seed : seeds) {
+        for (int mutant = 0; mutant < 60; ++mutant) {
+            std::string text = seed.text;
+            for (uint32_t flips = 1 + next() % 6; flips > 0; --flips)
+                text[next() % text.size()] = char(next() >> 24);
+            const ToolRun run =
+                Convert(seed.name, text, "--quiet --time-limit 1 --memory-limit 512");
+            ++runs;
+            converted += run.exitCode == 0;
+            EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1)
+                << seed.name << " mutant " << mutant << ": exit " << run.exitCode << "\n"
+                << run.out;
+        }
+    }
+    std::printf("%d mutants, %d converted\n", runs, converted);
 }
 
 TEST_F(Hostile, TheLimitsAreWholeNumbers) {
