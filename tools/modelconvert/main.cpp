@@ -57,6 +57,28 @@ int Fail(const std::string& message) {
     return 1;
 }
 
+// The slot whose folder `out` is written into (data/objects/qvn/ and the others, by its last
+// folder's name, without regard to case), or false.
+bool SlotOfFolder(const std::string& out, modelcheck::Slot* slot) {
+    auto lastFolder = [](std::string path) {
+        for (char& c : path)
+            c = c == '\\' ? '/' : char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        const size_t end = path.find_last_of('/');
+        if (end == std::string::npos)
+            return std::string();
+        const size_t start = path.find_last_of('/', end == 0 ? 0 : end - 1);
+        return path.substr(start == std::string::npos ? 0 : start + 1,
+                           end - (start == std::string::npos ? 0 : start + 1));
+    };
+    const std::string folder = lastFolder(out);
+    for (modelcheck::Slot candidate : modelcheck::kSlots)
+        if (!folder.empty() && folder == lastFolder(modelcheck::Info(candidate).path)) {
+            *slot = candidate;
+            return true;
+        }
+    return false;
+}
+
 } // namespace
 
 static int Convert(int argc, char** argv) {
@@ -147,6 +169,16 @@ static int Convert(int argc, char** argv) {
         return Fail(check.loads ? "the result does not fit: " + why
                                 : "the result does not load; this is a fault of the converter");
     }
+    // Written into a slot's folder without --fit: it may load and still not be seen. Said even
+    // with --quiet, since the title would then show nothing.
+    modelcheck::Slot folderSlot;
+    if (!prepare.fit && SlotOfFolder(out, &folderSlot) &&
+        !modelcheck::Fits(folderSlot, check.bounds, &why))
+        std::fprintf(stderr,
+                     "quorvane-convert: warning: %s is in the %s's folder, and the model does "
+                     "not fit its view: %s; convert it with --fit %s\n",
+                     out.c_str(), modelcheck::Info(folderSlot).name, why.c_str(),
+                     modelcheck::Info(folderSlot).option);
     if (!quiet) {
         std::printf("wrote %s: %d meshes, %ld triangles, %d materials\n", out.c_str(), check.meshes,
                     check.triangles, check.materials);

@@ -212,6 +212,35 @@ TEST_F(Hostile, MutantsOfEachFormatEndWithACodeNeverASignal) {
     std::printf("%d mutants, %d converted\n", runs, converted);
 }
 
+// Written into a slot's folder without --fit, a model too large for the slot's view loads and
+// would show nothing: said, even with --quiet, with the --fit to use.
+TEST_F(Hostile, ASlotsFolderSaysWhenTheModelDoesNotFit) {
+    const std::string big = "v 0 0 0\nv 200 0 0\nv 0 200 0\nf 1 2 3\n";
+    const std::string in = scratch.Write("model/big.obj", big);
+    scratch.Write("run/data/objects/qvn/.keep", "");
+    scratch.Write("run/data/objects/level/.keep", "");
+    const struct {
+        std::string options, folder;
+        const char* says; // null: nothing said of the fit
+    } cases[] = {
+        {"", "qvn", "is in the title model's folder, and the model does not fit its view"},
+        {"--quiet", "qvn", "convert it with --fit title"},
+        {"--quiet", "level", nullptr}, // a level of 200 units fits the level
+        {"--fit title", "qvn", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options + " into " + c.folder);
+        const std::string target = scratch.path + "/run/data/objects/" + c.folder + "/m.txt";
+        const ToolRun run = RunTool("quorvane-convert", c.options + " " + Q(in) + " " + Q(target));
+        EXPECT_EQ(0, run.exitCode) << run.out;
+        if (c.says) {
+            EXPECT_NE(std::string::npos, run.out.find(c.says)) << run.out;
+        } else {
+            EXPECT_EQ(std::string::npos, run.out.find("does not fit")) << run.out;
+        }
+    }
+}
+
 TEST_F(Hostile, TheLimitsAreWholeNumbers) {
     for (const char* bad : {"--memory-limit 0", "--memory-limit -1", "--time-limit abc",
                             "--time-limit 1e3", "--memory-limit 12MB"}) {
