@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,7 @@ const char* ConvertibleEnding(const std::string& path) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+static int Check(int argc, char** argv) {
     modelcheck::ReportStyle style;
     style.colour = ColourWanted();
     modelcheck::Slot slot = modelcheck::Slot::Title;
@@ -91,4 +92,13 @@ int main(int argc, char** argv) {
             std::fputs("\n", stdout);
     }
     return all ? 0 : 1;
+}
+
+int main(int argc, char** argv) {
+    try {
+        return Check(argc, argv);
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "quorvane-check: stopped: %s\n", failure.what());
+        return 1;
+    }
 }

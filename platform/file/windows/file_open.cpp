@@ -69,7 +69,7 @@ std::FILE* OpenRegularFile(const char* hostPath, const char* mode) noexcept {
 // True when the open file is the one its name says: its final path is its folder's final path
 // and its own name. A link that the host resolves without showing it as a reparse point (Wine
 // shows the links of the Unix file system so) leads to a file whose final path lies elsewhere.
-static bool IsWhereItsNameSays(HANDLE file, const char* hostPath) {
+static bool IsWhereItsNameSaysOrThrows(HANDLE file, const char* hostPath) {
     std::string folder = hostPath, name = hostPath;
     const size_t slash = folder.find_last_of("/\\");
     if (slash == std::string::npos) {
@@ -102,6 +102,15 @@ static bool IsWhereItsNameSays(HANDLE file, const char* hostPath) {
     expected += name;
     return CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, expected.c_str(), -1, filePath, -1) ==
            CSTR_EQUAL;
+}
+
+// The same, false when memory for the names runs out: the lock's calls throw nothing.
+static bool IsWhereItsNameSays(HANDLE file, const char* hostPath) noexcept {
+    try {
+        return IsWhereItsNameSaysOrThrows(file, hostPath);
+    } catch (...) {
+        return false;
+    }
 }
 
 static void SetError(char (&error)[96], DWORD code) {

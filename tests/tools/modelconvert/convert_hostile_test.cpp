@@ -149,6 +149,16 @@ TEST_F(Hostile, WhatTheImporterCannotSurviveEndsInOneLine) {
     twice += "{\"mesh\":0}]";
     std::string shared =
         "[{\"children\":[1,2]},{\"children\":[3]},{\"children\":[3]},{\"mesh\":0}]";
+    // A glTF 1.0 binary goes to the library unchecked: its JSON, nested 200,000 deep, overflows
+    // the library's stack.
+    std::string json = "{\"asset\":{\"version\":\"1.0\"},\"x\":" + std::string(200000, '[') +
+                       std::string(200000, ']') + "}";
+    json.resize((json.size() + 3) / 4 * 4, ' ');
+    auto le32 = [](uint32_t v) {
+        return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+    };
+    const std::string glb1 = "glTF" + le32(1) + le32(uint32_t(20 + json.size())) +
+                             le32(uint32_t(json.size())) + le32(0) + json;
     const struct {
         const char* what;
         std::string name, text;
@@ -166,6 +176,12 @@ TEST_F(Hostile, WhatTheImporterCannotSurviveEndsInOneLine) {
         {"a cycle", "cycle.gltf",
          Gltf("own.bmp", kTriangle, "[{\"mesh\":0},{\"children\":[2]},{\"children\":[1]}]"),
          "is its own ancestor"},
+        {"a glTF 1.0 binary nested 200,000 deep", "deep.glb", glb1,
+         "the importer crashed (SIGSEGV) reading"},
+        {"a PLY of a billion vertices", "huge.ply",
+         "ply\nformat binary_little_endian 1.0\nelement vertex 1000000000\nproperty float x\n"
+         "property float y\nproperty float z\nend_header\n",
+         "the importer ran out of its 512 MiB of memory reading"},
         {"a PLY header cut before end_header", "cut.ply",
          "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\n",
          "the importer used up its 2 s of CPU time reading"},
