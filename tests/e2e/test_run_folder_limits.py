@@ -18,12 +18,18 @@ LOG_BOX = ("Failed to initialize the logfile.  Please make sure that all files a
 MODEL_BOX = "Failed to initialize program!"
 
 
-def under_limits(q, *limits):
-    """Puts a wrapper in place of the program that runs it under prlimit's `limits`."""
+def under_limits(q, *limits, cpus=None):
+    """Puts a wrapper in place of the program that runs it under prlimit's `limits` and, with
+    `cpus`, on that many of the CPUs this process may use (the address space a run takes
+    grows with its threads, one or more per CPU)."""
     program = q.workdir / "quorvane"
     program.rename(q.workdir / "quorvane.limited")
-    program.write_text("#!/bin/sh\nexec prlimit %s -- ./quorvane.limited \"$@\"\n"
-                       % " ".join(limits))
+    pin = ""
+    if cpus:
+        chosen = sorted(os.sched_getaffinity(0))[:cpus]
+        pin = "taskset -c %s " % ",".join(str(c) for c in chosen)
+    program.write_text("#!/bin/sh\nexec %sprlimit %s -- ./quorvane.limited \"$@\"\n"
+                       % (pin, " ".join(limits)))
     program.chmod(0o755)
 
 
@@ -91,10 +97,12 @@ def test_an_address_space_limit_ends_as_a_failure_ends(h):
     if harness.sanitized(harness.default_run_dir() / "quorvane"):
         print("  skipped: a sanitizer build cannot run under an address-space limit")
         return
+    # On two CPUs, with the GL driver's threads as many: at 320 MB the texture budget refuses
+    # the level, and the box that says so then finds no address space for a thread of its own.
     with h.program() as q:
         q.config(width=320, height=240, showfps=0)
-        under_limits(q, "--as=550000000")
-        q.start()
+        under_limits(q, "--as=320000000", cpus=2)
+        q.start(env={"LP_NUM_THREADS": "2"})
         box = q.wait_message_box("Error", timeout=60)
         h.check_equal(box.text, MODEL_BOX, "box text")
         q.dismiss(box)
