@@ -3,7 +3,7 @@
 #include <cstring>
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 bool NeedsFlatOrder(D3DPRIMITIVETYPE type) {
     return type != D3DPT_POINTLIST;
@@ -81,5 +81,5 @@ size_t FlatOrder(D3DPRIMITIVETYPE type, uint32_t first, uint32_t count, const ui
     return n;
 }
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 // Whether a draw of `type` has a vertex that flat shading takes (not points).
 bool NeedsFlatOrder(D3DPRIMITIVETYPE type);
@@ -23,5 +23,5 @@ size_t FlatOrderLength(D3DPRIMITIVETYPE type, uint32_t count);
 size_t FlatOrder(D3DPRIMITIVETYPE type, uint32_t first, uint32_t count, const uint8_t* indices,
                  UINT indexSize, uint32_t base, uint32_t* out, bool* lines);
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform

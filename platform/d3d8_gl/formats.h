@@ -7,7 +7,7 @@
 #include <epoxy/gl.h>
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 struct GlFormat {
     GLenum internalFormat;
@@ -73,5 +73,5 @@ inline bool LookupFormat(D3DFORMAT format, GlFormat* out) {
     }
 }
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform

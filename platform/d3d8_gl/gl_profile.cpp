@@ -5,7 +5,7 @@
 #include <cstring>
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 namespace {
 
@@ -74,5 +74,5 @@ const GlProfile& ActiveGlProfile() {
     return profile;
 }
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform

@@ -4,7 +4,7 @@
 #pragma once
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 struct GlProfile {
     const char* name;
@@ -32,5 +32,5 @@ const GlProfile& ActiveGlProfile();
 // The profile a value of QUORVANE_GL_PROFILE names ("core" or "es3"), null for any other.
 const GlProfile* FindGlProfile(const char* name);
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform

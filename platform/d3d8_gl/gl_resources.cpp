@@ -11,7 +11,7 @@
 #include <vector>
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 BufferId GlBackend::CreateBuffer(UINT length, bool dynamic, const uint8_t* bytes) {
     MakeCurrent();
@@ -253,5 +253,5 @@ void GlBackend::DestroyTexture(TextureId texture) {
     }
 }
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform

@@ -3,7 +3,7 @@
 #include "d3d8_gl/gl_profile.h"
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 GlState::GlState() {
     for (int unit = 0; unit < kUnits; ++unit) {
@@ -246,5 +246,5 @@ void GlState::UniformBufferRange(GLuint buffer, GLintptr offset, GLsizeiptr size
     glBindBufferRange(GL_UNIFORM_BUFFER, 0, buffer, offset, size);
 }
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform

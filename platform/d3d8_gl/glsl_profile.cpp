@@ -3,7 +3,7 @@
 #include "d3d8_gl/gl_profile.h"
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 std::string ColourInputGlsl(const char* name, int location) {
     const std::string declared = std::string(name) + (ActiveGlProfile().bgra ? "" : "Bytes");
@@ -22,5 +22,5 @@ std::string VertexPreludeGlsl(bool diffuse, bool specular) {
     return s;
 }
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform

@@ -7,7 +7,7 @@
 #include <string>
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 // The declaration of the colour attribute `name` at `location`.
 std::string ColourInputGlsl(const char* name, int location);
@@ -15,5 +15,5 @@ std::string ColourInputGlsl(const char* name, int location);
 // The statements that open main: the reordered colours that were declared, the point size.
 std::string VertexPreludeGlsl(bool diffuse, bool specular);
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform

@@ -4,7 +4,7 @@
 #include <utility>
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 namespace {
 
@@ -71,5 +71,5 @@ void RgbaToBgra(uint8_t* pixels, size_t count) {
         std::swap(pixels[i * 4], pixels[i * 4 + 2]);
 }
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform

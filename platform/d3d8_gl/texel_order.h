@@ -10,7 +10,7 @@
 #include <cstdint>
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 // Whether `format`'s texels need reordering for OpenGL ES (R5G6B5 does not).
 bool TexelsNeedOrder(D3DFORMAT format);
@@ -21,5 +21,5 @@ void OrderTexels(D3DFORMAT format, const uint8_t* in, size_t count, uint8_t* out
 // The reverse for read-back: `count` pixels read as R, G, B, A bytes become B, G, R, A in place.
 void RgbaToBgra(uint8_t* pixels, size_t count);
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform

@@ -1,7 +1,7 @@
 // What each GL profile draws the same way and what it refuses: flat shading's vertex, the fill
 // modes and border addressing in the caps, the context it runs on. The suite runs once per
 // profile (QUORVANE_GL_PROFILE), so every case here is checked on both.
-#include "d3d8_fixture.h"
+#include "platform/d3d8/d3d8_fixture.h"
 
 #include "d3d8_gl/gl_profile.h"
 
@@ -130,7 +130,7 @@ TEST_F(GlProfileTest, FlatShadingTakesEachPrimitivesFirstVertex) {
 // A fill the profile cannot draw is refused at the call, and the fill stays solid; border
 // addressing is in the caps only where the profile has a border colour.
 TEST_F(GlProfileTest, FillModesAndBorderAddressingAreWhatTheProfileDraws) {
-    const platform::d3d8::GlProfile& profile = platform::d3d8::ActiveGlProfile();
+    const platform::d3d8_gl::GlProfile& profile = platform::d3d8_gl::ActiveGlProfile();
     const HRESULT expected = profile.polygonModes ? D3D_OK : D3DERR_INVALIDCALL;
     EXPECT_EQ(device_->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME), expected);
     EXPECT_EQ(device_->SetRenderState(D3DRS_FILLMODE, D3DFILL_POINT), expected);
@@ -146,7 +146,7 @@ TEST_F(GlProfileTest, FillModesAndBorderAddressingAreWhatTheProfileDraws) {
 }
 
 TEST_F(GlProfileTest, TheContextIsTheProfilesFlavour) {
-    const platform::d3d8::GlProfile& profile = platform::d3d8::ActiveGlProfile();
+    const platform::d3d8_gl::GlProfile& profile = platform::d3d8_gl::ActiveGlProfile();
     const std::string version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     EXPECT_EQ(version.rfind("OpenGL ES", 0) == 0, !profile.core) << version;
     EXPECT_GE(epoxy_gl_version(), profile.major * 10 + profile.minor) << version;
