@@ -71,9 +71,6 @@ struct DrawCall {
     const uint8_t* indexBytes;   // the index buffer's system copy, null where none is kept
     TextureId textures[kStages]; // what each stage samples, 0 for none
     UINT topLevels[kStages];     // the most detailed level each stage's texture may use
-    // Set where no pixel outside `clip` (back-buffer pixels, half-open) can change.
-    bool clipped;
-    RECT clip;
 };
 
 class Backend {

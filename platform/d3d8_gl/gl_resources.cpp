@@ -195,6 +195,10 @@ TextureId GlBackend::CreateTexture(D3DFORMAT format, const TextureLevel* levels,
                      GlTexels(format, entry));
     }
     QV_GL_CHECK("CreateTexture");
+    if (texture >= texels_.size())
+        texels_.resize(texture + 64);
+    texels_[texture].Reset(levels, count);
+    texels_[texture].Record(format, levels, (count < 32 ? 1u << count : 0u) - 1u);
     return texture;
 }
 
@@ -216,6 +220,8 @@ void GlBackend::UploadTexture(TextureId texture, D3DFORMAT format, const Texture
                         gl.format, gl.type, GlTexels(format, entry));
     }
     QV_GL_CHECK("Upload");
+    if (texture < texels_.size())
+        texels_[texture].Record(format, levels, mask);
 }
 
 const void* GlBackend::GlTexels(D3DFORMAT format, const TextureLevel& level) {
@@ -250,6 +256,8 @@ void GlBackend::DestroyTexture(TextureId texture) {
     if (texture) {
         glDeleteTextures(1, &texture);
         gl_.ForgetTexture(texture); // the name may be reused
+        if (texture < texels_.size())
+            texels_[texture].Reset(nullptr, 0);
     }
 }
 
