@@ -15,6 +15,7 @@
 #include "d3d8_gl/flush_plan.h"
 #include "d3d8_gl/gl_state.h"
 #include "d3d8_gl/program_cache.h"
+#include "d3d8_gl/spare_cores.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -172,6 +173,8 @@ class GlBackend final : public Backend {
     std::vector<GLsizei> multiCounts_;
     std::vector<const void*> multiOffsets_;
     FlushPlan flushPlan_;
+    bool softwareRasteriser_ = false; // the plan's parts are for it alone
+    SpareCores spareCores_;
 };
 
 } // namespace d3d8

@@ -1,5 +1,7 @@
 #include "d3d8_gl/gl_profile.h"
 
+#include <cstring>
+
 namespace platform {
 namespace d3d8 {
 
@@ -13,6 +15,16 @@ const GlProfile kOpenGl33Core = {
 
 const GlProfile& ActiveGlProfile() {
     return kOpenGl33Core;
+}
+
+bool SoftwareRasteriser(const char* renderer) {
+    static const char* const kNames[] = {"llvmpipe", "softpipe", "SwiftShader"};
+    if (!renderer)
+        return false;
+    for (const char* name : kNames)
+        if (std::strstr(renderer, name))
+            return true;
+    return false;
 }
 
 } // namespace d3d8

@@ -20,5 +20,9 @@ struct GlProfile {
 // The profile the backend is built for: OpenGL 3.3 core.
 const GlProfile& ActiveGlProfile();
 
+// Whether a GL_RENDERER string names a driver that rasterises on the CPU, on threads of its
+// own beside the one that calls GL (how a frame is best handed over depends on it).
+bool SoftwareRasteriser(const char* renderer);
+
 } // namespace d3d8
 } // namespace platform

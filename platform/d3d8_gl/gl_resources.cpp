@@ -6,11 +6,26 @@
 #include "d3d8_gl/vertex_weld.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 namespace platform {
 namespace d3d8 {
+
+namespace {
+
+// QUORVANE_CHUNK_CULLING=0 draws static buffers whole, for measuring the engine without its
+// culling beside a program that does not cull.
+bool ChunkCulling() {
+    static const bool on = [] {
+        const char* setting = std::getenv("QUORVANE_CHUNK_CULLING");
+        return !setting || std::strcmp(setting, "0") != 0;
+    }();
+    return on;
+}
+
+} // namespace
 
 BufferId GlBackend::CreateBuffer(UINT length, bool dynamic, const uint8_t* bytes) {
     MakeCurrent();
@@ -123,7 +138,8 @@ void GlBackend::WriteVertices(BufferId buffer, UINT stride, UINT offset, UINT si
     weld->stride = stride;
     weld->indexSize = welded.indexSize;
     weld->length = length;
-    weld->bounds.Build(whole, length, stride);
+    if (ChunkCulling())
+        weld->bounds.Build(whole, length, stride);
     const size_t ranges = weld->bounds.runs() + 2;
     if (rangeStarts_.size() < ranges) {
         rangeStarts_.resize(ranges);
