@@ -22,7 +22,7 @@
 #include <cstdint>
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 class FlushPlan {
   public:
@@ -66,5 +66,5 @@ class FlushPlan {
     uint32_t drawLeft_ = 0; // of the draw begun
 };
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform

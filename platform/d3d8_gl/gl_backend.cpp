@@ -14,7 +14,7 @@
 #include <cstdio>
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 namespace {
 
@@ -322,5 +322,5 @@ void GlBackend::MakeCurrent() {
         SDL_GL_MakeCurrent(window_, context_);
 }
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform

@@ -3,7 +3,7 @@
 #include <cstring>
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 namespace {
 
@@ -27,5 +27,5 @@ bool SoftwareRasteriser(const char* renderer) {
     return false;
 }
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform

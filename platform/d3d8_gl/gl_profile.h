@@ -4,7 +4,7 @@
 #pragma once
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 struct GlProfile {
     const char* name;
@@ -24,5 +24,5 @@ const GlProfile& ActiveGlProfile();
 // own beside the one that calls GL (how a frame is best handed over depends on it).
 bool SoftwareRasteriser(const char* renderer);
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform

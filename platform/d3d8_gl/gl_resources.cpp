@@ -11,7 +11,7 @@
 #include <vector>
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 namespace {
 
@@ -251,5 +251,5 @@ void GlBackend::DestroyTexture(TextureId texture) {
     }
 }
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 namespace {
 
@@ -109,5 +109,5 @@ bool SpareCores::Update() {
     return true;
 }
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform

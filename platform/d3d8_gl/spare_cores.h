@@ -11,7 +11,7 @@
 #include <cstdint>
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 // Busy and total time of the processors in `allowed`, summed from the text of /proc/stat (its
 // "cpuN" lines, in clock ticks; idle and waiting for I/O count as not busy). False when no line
@@ -48,5 +48,5 @@ class SpareCores {
     char text_[16384];
 };
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform

@@ -9,9 +9,9 @@
 
 namespace {
 
-using platform::d3d8::ReadCpuTimes;
-using platform::d3d8::SpareCores;
-using platform::d3d8::SpareOf;
+using platform::d3d8_gl::ReadCpuTimes;
+using platform::d3d8_gl::SpareCores;
+using platform::d3d8_gl::SpareOf;
 
 const char kStat[] = "cpu  900 0 300 8000 100 0 0 0 0 0\n"
                      "cpu0 100 0 50 800 50 0 0 0 0 0\n"

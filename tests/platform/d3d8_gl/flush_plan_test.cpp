@@ -12,7 +12,7 @@
 
 namespace {
 
-using platform::d3d8::FlushPlan;
+using platform::d3d8_gl::FlushPlan;
 
 // Draws a frame of `draws` (vertices each) as the backend does, a draw split at Room() when
 // `split`, and returns the frame's vertex counts at which a flush fell. Ends the frame.
@@ -119,11 +119,11 @@ TEST(FlushPlan, PlansPartsOnlyWithCoresFreeForTheRasteriser) {
 }
 
 TEST(FlushPlan, SoftwareRasterisersAreKnownByTheirRendererString) {
-    EXPECT_TRUE(platform::d3d8::SoftwareRasteriser("llvmpipe (LLVM 15.0.6, 256 bits)"));
-    EXPECT_TRUE(platform::d3d8::SoftwareRasteriser("softpipe"));
-    EXPECT_FALSE(platform::d3d8::SoftwareRasteriser("Mesa Intel(R) UHD Graphics 620 (KBL GT2)"));
-    EXPECT_FALSE(platform::d3d8::SoftwareRasteriser(""));
-    EXPECT_FALSE(platform::d3d8::SoftwareRasteriser(nullptr));
+    EXPECT_TRUE(platform::d3d8_gl::SoftwareRasteriser("llvmpipe (LLVM 15.0.6, 256 bits)"));
+    EXPECT_TRUE(platform::d3d8_gl::SoftwareRasteriser("softpipe"));
+    EXPECT_FALSE(platform::d3d8_gl::SoftwareRasteriser("Mesa Intel(R) UHD Graphics 620 (KBL GT2)"));
+    EXPECT_FALSE(platform::d3d8_gl::SoftwareRasteriser(""));
+    EXPECT_FALSE(platform::d3d8_gl::SoftwareRasteriser(nullptr));
 }
 
 } // namespace
