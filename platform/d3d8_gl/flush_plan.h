@@ -13,10 +13,13 @@
 // - and every so many triangles whatever the frame, which keeps each part of a heavy frame
 //   small (on llvmpipe that took a third off the cost of setting up a big frame).
 // Only a triangle list can be split, so counts are of vertices and a part is whole triangles.
-// The parts pay only where the rasteriser's threads find cores free to run beside the calling
-// thread: with fewer (two cores, a loaded machine) each part costs context switches and the
-// frame is handed over only every so many triangles. The backend says how many cores are free,
-// as measured while it runs (spare_cores.h), and only for a software rasteriser.
+// The parts pay only where the rasteriser's threads find a core free to run beside the calling
+// thread: on a loaded machine each part costs context switches and gains no frames, and the
+// frame is handed over only every so many triangles (measured beside a peer on a loaded
+// machine: the title's CPU per frame 0.89 times, its frames per second 1.21 times, with parts
+// only where free; on two otherwise idle cores the parts kept the main scene's frame rate). The
+// backend says how many cores are free, as measured while it runs (spare_cores.h), and only for a
+// software rasteriser.
 #pragma once
 
 #include <cstdint>
@@ -31,11 +34,11 @@ class FlushPlan {
     // A frame of fewer vertices costs too little to set up to gain from parts.
     static const uint32_t kSmallFrame = 3 * 2000;
 
-    // Parts are planned from kPartsFrom cores free (the calling thread and two of the
-    // rasteriser's), and kept down to kPartsUntil, so that a figure near the line does not
+    // Parts are planned from kPartsFrom cores free (the calling thread and one for the
+    // rasteriser), and kept down to kPartsUntil, so that a figure near the line does not
     // switch them every measure.
-    static constexpr double kPartsFrom = 3.0;
-    static constexpr double kPartsUntil = 2.5;
+    static constexpr double kPartsFrom = 2.0;
+    static constexpr double kPartsUntil = 1.5;
     // The cores free for this process; 0 for a renderer that does not rasterise on the CPU.
     // Takes effect from the next frame.
     void SetSpareCores(double cores) {

@@ -99,12 +99,13 @@ TEST(FlushPlan, PlansPartsOnlyWithCoresFreeForTheRasteriser) {
         bool parts;
     } cases[] = {
         {"many free", {14.0}, true},
-        {"two cores", {2.0}, false},
+        {"two idle cores", {2.0}, true},
+        {"a loaded machine", {0.6}, false},
         {"not a software rasteriser", {0.0}, false},
-        {"loaded, then free again", {1.0, 3.0}, true},
-        {"just below the line, from parts", {2.6}, true},
-        {"just below the line, from none", {1.0, 2.6}, false},
-        {"below the lower line", {2.4}, false},
+        {"loaded, then free again", {1.0, 2.0}, true},
+        {"just below the line, from parts", {1.6}, true},
+        {"just below the line, from none", {1.0, 1.6}, false},
+        {"below the lower line", {1.4}, false},
     };
     for (const auto& c : cases) {
         FlushPlan plan;
