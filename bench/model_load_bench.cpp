@@ -98,8 +98,8 @@ double ParseOnce(const std::vector<char>& text, int* result) {
 }
 
 // The scanner's part alone: the same steps over the same text as the reader's, into arrays,
-// without a device, de-indexing or a vertex buffer; the lists read at once (in parts) or one
-// item at a time. 0 in `result` when a step fails.
+// without a device, de-indexing or a vertex buffer; the lists read at once (in parts, where the
+// scanner finds they pay) or one item at a time. 0 in `result` when a step fails.
 double ScanOnce(const std::vector<char>& text, bool atOnce, int* result) {
     std::vector<float> floats(size_t(kVerticesPerMesh) * 5);
     std::vector<int> ints(size_t(kTrianglesPerMesh) * 8);
@@ -113,21 +113,18 @@ double ScanOnce(const std::vector<char>& text, bool atOnce, int* result) {
         int flags = 0, material = 0, vertices = 0, normals = 0, faces = 0, bone = 0;
         long last = 0;
         ok = scanner.MeshLine(name, &flags, &material) == 3 && scanner.Count(&vertices) == 1;
-        if (atOnce) {
-            ok = ok && scanner.Vertices(vertices, floats.data(), &last) &&
-                 scanner.Count(&normals) == 1 && scanner.Normals(normals, floats.data(), &last) &&
-                 scanner.Count(&faces) == 1 &&
-                 scanner.Faces(faces, vertices, normals, ints.data(), &last);
-            continue;
-        }
-        for (int i = 0; ok && i < vertices; ++i)
-            ok = scanner.Vertex(&flags, &floats[size_t(i) * 5], &bone) == 7;
+        // A list the scanner does not read at once is read one item at a time, as the reader does.
+        if (ok && !(atOnce && scanner.Vertices(vertices, floats.data(), &last)))
+            for (int i = 0; ok && i < vertices; ++i)
+                ok = scanner.Vertex(&flags, &floats[size_t(i) * 5], &bone) == 7;
         ok = ok && scanner.Count(&normals) == 1;
-        for (int i = 0; ok && i < normals; ++i)
-            ok = scanner.Normal(&floats[size_t(i) * 3]) == 3;
+        if (ok && !(atOnce && scanner.Normals(normals, floats.data(), &last)))
+            for (int i = 0; ok && i < normals; ++i)
+                ok = scanner.Normal(&floats[size_t(i) * 3]) == 3;
         ok = ok && scanner.Count(&faces) == 1;
-        for (int i = 0; ok && i < faces; ++i)
-            ok = scanner.Face(&ints[size_t(i) * 8]) == 8;
+        if (ok && !(atOnce && scanner.Faces(faces, vertices, normals, ints.data(), &last)))
+            for (int i = 0; ok && i < faces; ++i)
+                ok = scanner.Face(&ints[size_t(i) * 8]) == 8;
     }
     *result = ok ? 1 : 0;
     return Seconds(start);

@@ -1,11 +1,14 @@
-// The vertex, normal and face lists of a model read in parallel parts. A list of a thousand
+// The vertex, normal and face lists of a model read in parallel parts. A list of 16,384
 // lines or more is cut at line starts into one part per thread; each part is read by a scanner
 // of its own with the same steps as the calls one by one, and the parts are kept only when each
 // ends exactly where the next one's first item begins, so that the list reads as it would have
 // in one run. A list written otherwise (an item over two lines, blank lines, a short text) or an
 // item that fails makes them disagree, and the caller reads the list again one item at a time,
-// with its own failures and log lines.
+// with its own failures and log lines. The first items are read one at a time, and where the
+// parts did not beat that pace (two cores, a loaded machine) the next lists go without them.
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -17,6 +20,43 @@ namespace {
 
 // Lists shorter than this are read one item at a time: a thread costs more than they take.
 constexpr int kMinParallelItems = 16384;
+// Items of a list read one at a time first, to measure the pace the parts must beat.
+constexpr long kPaceItems = 2048;
+// Where the parts read a list at less than this many times that pace (the cores were taken by
+// other work, or fewer than the standard library counts), the next lists are read one item at a
+// time but for a retry of the parts: after kRetry lists, then twice as many after each retry
+// that did not pay either, up to kLongestWait (a retry on a loaded machine waits for its
+// slowest part, and costs more than the list one item at a time).
+constexpr double kPartsGain = 1.25;
+constexpr int kRetry = 8;
+constexpr int kLongestWait = 256;
+std::atomic<int> listsWithoutParts{0}; // before the next retry
+std::atomic<int> lastWait{0};          // the wait before the retry that came last, 0 after a gain
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) {
+    return std::max(1e-9, std::chrono::duration<double>(d).count());
+}
+
+// True, and one fewer to come, while lists are to be read one item at a time.
+bool PartsSkipped() {
+    int left = listsWithoutParts.load();
+    while (left > 0 && !listsWithoutParts.compare_exchange_weak(left, left - 1)) {
+    }
+    return left > 0;
+}
+
+void NotePartsPace(double serial, double parallel) {
+    if (parallel >= kPartsGain * serial) {
+        lastWait = 0;
+        listsWithoutParts = 0;
+        return;
+    }
+    const int wait = std::min(kLongestWait, std::max(kRetry, 2 * lastWait.load()));
+    lastWait = wait;
+    listsWithoutParts = wait;
+}
 
 inline bool IsSpace(unsigned char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
@@ -59,18 +99,41 @@ void CountLines(const char* from, const char* to, long* lines, const char** firs
 } // namespace
 
 template <class Read> bool MilkShapeText::ReadList(int count, long* lastItem, Read read) {
+    if (count < kMinParallelItems || ModelParts() < 2 || cursor >= end || PartsSkipped())
+        return false;
+    const char* const start = cursor;
+    // The first items one at a time: this machine's pace for them now, which the parts must beat.
+    const auto begun = Clock::now();
+    for (long item = 0; item < kPaceItems; ++item) {
+        SkipSpace();
+        if (!read(*this, item)) {
+            cursor = start;
+            return false;
+        }
+    }
+    const char* const rest = cursor;
+    const auto paced = Clock::now();
+    const auto shifted = [&read](MilkShapeText& scanner, long index) {
+        return read(scanner, index + kPaceItems);
+    };
+    bool inParts = false;
     // Short of memory for the parts' few records, the list is read one item at a time.
     try {
-        return ReadListInParts(count, lastItem, read);
+        inParts = ReadListInParts(count - kPaceItems, lastItem, shifted);
     } catch (const std::bad_alloc&) {
+    }
+    if (!inParts) {
+        cursor = start;
         return false;
     }
+    const double serial = double(rest - start) / Seconds(paced - begun);
+    const double parallel = double(cursor - rest) / Seconds(Clock::now() - paced);
+    NotePartsPace(serial, parallel);
+    return true;
 }
 
 template <class Read> bool MilkShapeText::ReadListInParts(int count, long* lastItem, Read read) {
     const unsigned wanted = ModelParts();
-    if (count < kMinParallelItems || wanted < 2 || cursor >= end)
-        return false;
     // The list's extent, from its first lines' length; past it the parts have no lines to cut.
     long sampleLines = 0;
     const char* sampleFirst = nullptr;
@@ -140,6 +203,15 @@ template <class Read> bool MilkShapeText::ReadListInParts(int count, long* lastI
     cursor = parts.back().stop;
     *lastItem = static_cast<long>(parts.back().lastItem - begin);
     return true;
+}
+
+bool MilkShapeText::PartsPaidLately() {
+    return listsWithoutParts.load() == 0;
+}
+
+void MilkShapeText::ForgetPartsPace() {
+    listsWithoutParts = 0;
+    lastWait = 0;
 }
 
 bool MilkShapeText::Vertices(int count, float* xyzuv, long* lastItem) {

@@ -28,6 +28,11 @@ class MilkShapeText : public MilkShapeSource {
     bool Vertices(int count, float* xyzuv, long* lastItem) override;
     bool Normals(int count, float* xyz, long* lastItem) override;
     bool Faces(int count, int vertices, int normals, int* indices, long* lastItem) override;
+    // Whether the last long list read in parts beat the pace of one item at a time (or none
+    // was read yet); other work on a large model may follow it.
+    static bool PartsPaidLately();
+    // Forgets that the parts did not pay lately, so that the next long list tries them (tests).
+    static void ForgetPartsPace();
 
   private:
     // A scanner over the same text from `at`.

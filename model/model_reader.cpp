@@ -215,7 +215,8 @@ int ReadMesh(Mesh& mesh, MilkShapeSource& source, IDirect3DDevice8* device, floa
     mesh.vertexBuffer = buffer;
 
     // Corners are never shared: each face gets its three vertices, in the file's order,
-    // written straight into the buffer, a large mesh in parallel parts.
+    // written straight into the buffer, a large mesh in parallel parts where the lists' parts
+    // paid.
     BYTE* data = nullptr;
     if (FAILED(buffer->Lock(0, length, &data, 0)) || (length && !data))
         return 0;
@@ -230,7 +231,8 @@ int ReadMesh(Mesh& mesh, MilkShapeSource& source, IDirect3DDevice8* device, floa
             }
         }
     };
-    const unsigned parts = faceCount >= kParallelFaces ? ModelParts() : 1;
+    const unsigned parts =
+        faceCount >= kParallelFaces && MilkShapeText::PartsPaidLately() ? ModelParts() : 1;
     if (parts < 2 || !RunParts(parts, [&](unsigned i) {
             layOut(int(int64_t(faceCount) * i / parts), int(int64_t(faceCount) * (i + 1) / parts));
         }))

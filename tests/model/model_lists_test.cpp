@@ -103,6 +103,7 @@ TEST(ModelLists, ListsAtOnceReadAsTheStepsOneByOne) {
         std::vector<float> floats(5 * count + 5), expectedFloats(floats.size());
         std::vector<int> ints(6 * count + 6), expectedInts(ints.size());
         MilkShapeText atOnce(c.text.data(), c.text.size()), oneByOne(c.text.data(), c.text.size());
+        MilkShapeText::ForgetPartsPace(); // parts however the last ones fared on this machine
         long lastItem = -1, expectedLast = -1;
         bool read = false;
         switch (c.kind) {
@@ -196,6 +197,7 @@ TEST(ModelLists, LongModelsLoadAsTheStreamFunctionsReadThem) {
         const std::string expected = LoadThrough(oracle, scratch);
         std::fclose(file);
         MilkShapeText scanner(c.text.data(), c.text.size());
+        MilkShapeText::ForgetPartsPace();
         EXPECT_EQ(LoadThrough(scanner, scratch), expected) << c.name;
         if (wellFormed) {
             EXPECT_NE(expected.find("result 1"), std::string::npos) << expected.substr(0, 400);
