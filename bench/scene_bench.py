@@ -15,6 +15,10 @@ process to its first finished frame, and resident memory at the end of the count
 Printed as medians, with the median of the run-by-run ratios against the peer and the baseline.
 --cpus pins every program to the given processors (taskset); --load N runs N busy processes
 beside them for the whole run, a loaded machine. The load average is printed with each round.
+--peer-env adds to the environment of the baseline's runs (of the peer's without a baseline),
+so that
+    --baseline build --no-peer --peer-env QUORVANE_GL_PROFILE=es3 --peer-env SDL_VIDEO_X11_FORCE_EGL=1
+holds the device's OpenGL ES profile against its default one, same program, same build.
 
 Needs an X display with a window manager: run it under tools/with-xserver.sh, e.g.
     tools/with-xserver.sh python3 bench/scene_bench.py --build build
@@ -201,6 +205,9 @@ def main():
     parser.add_argument("--baseline", metavar="BUILD",
                         help="the program of another build directory as well (a before/after "
                         "run beside the peer)")
+    parser.add_argument("--peer-env", action="append", default=[], metavar="NAME=VALUE",
+                        help="add to the environment of the baseline's runs (the peer's without "
+                        "a baseline)")
     parser.add_argument("--screenshots", help="directory for one PNG per case and program")
     parser.add_argument("--gl-calls", metavar="DIR",
                         help="count the program's GL calls per frame (bench/probe/gl_calls.cpp) "
@@ -232,6 +239,7 @@ def main():
         cases += [(base, False)] if suffix else [(base, cull) for cull in cullings]
     who_all = ["program"] + (["baseline"] if baseline else []) + (["peer"] if use_peer else [])
     pin = ["taskset", "-c", args.cpus] if args.cpus else []
+    peer_env = dict(item.partition("=")[::2] for item in args.peer_env)
 
     def name(case):
         return case[0] + ("" if case[1] else "/nocull")
@@ -288,6 +296,8 @@ def main():
                                 perf = pathlib.Path(args.perf).resolve() / (stem + ".data")
                             extra = (counter if calls else None, calls, perf)
                         env_extra = {} if culled else {"QUORVANE_CHUNK_CULLING": "0"}
+                        if who == ("baseline" if baseline else "peer"):
+                            env_extra.update(peer_env)
                         figures = run_once(pin + command, workdir, screen, probe, args.warmup,
                                            args.seconds, who != "peer", shot, extra, env_extra)
                         if who == "program" and "width" in figures:

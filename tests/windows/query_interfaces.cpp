@@ -81,8 +81,7 @@ int main() {
     D3DPRESENT_PARAMETERS parameters = testsupport::WindowedPresent(64, 64);
     IDirect3DDevice8* device = nullptr;
     if (FAILED(direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
-                                      D3DCREATE_SOFTWARE_VERTEXPROCESSING, &parameters,
-                                      &device))) {
+                                      D3DCREATE_SOFTWARE_VERTEXPROCESSING, &parameters, &device))) {
         std::printf("no device\n");
         return 1;
     }
