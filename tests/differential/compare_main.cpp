@@ -6,7 +6,7 @@
 // table whose resolved scene then agrees; the comparer fails on any other.
 //
 //   qv_diff_compare OURS THEIRS [--resolved OURS2 THEIRS2] [--verbose] [--dump DIR]
-//                   [--allow-unexplained N] [--needs-resolving FILE]
+//                   [--allow-unexplained N] [--needs-resolving FILE] [--centre]
 //   qv_diff_compare --describe SEED
 //
 // --allow-unexplained N passes a run with at most N unexplained disagreements among the random
@@ -16,6 +16,8 @@
 // The resolved forms come with the scenes or in a second pair of files (qv_diff_render
 // --resolved); --needs-resolving writes the seeds whose resolved form is wanted and not given,
 // one a line, and compares nothing.
+//
+// --centre prints the centre pixel of each directed scene, ours and Wine's.
 //
 // With files of variants (qv_diff_render --variants) it also says, for each disagreeing scene,
 // which features it needs.
@@ -167,13 +169,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: qv_diff_compare OURS THEIRS [--verbose] [--dump DIR]\n");
         return 2;
     }
-    bool verbose = false;
+    bool verbose = false, centre = false;
     int allowed = 0;
     std::string dumpDir, needsPath;
     std::vector<std::string> paths = {argv[1], argv[2]};
     for (int i = 3; i < argc; ++i) {
         if (std::strcmp(argv[i], "--verbose") == 0)
             verbose = true;
+        else if (std::strcmp(argv[i], "--centre") == 0)
+            centre = true;
         else if (std::strcmp(argv[i], "--resolved") == 0 && i + 2 < argc) {
             paths.push_back(argv[++i]);
             paths.push_back(argv[++i]);
@@ -245,6 +249,12 @@ int main(int argc, char** argv) {
         const differential::SceneResult& a = ours[repeat];
         const differential::SceneResult& b = theirs[repeat];
         const Comparison c = Compare(a, b);
+        if (centre && seed >= differential::kDirectedSeedBase) {
+            const size_t at = (kHeight / 2) * kWidth + kWidth / 2;
+            std::printf("directed %llu: centre ours %06x, Wine %06x\n",
+                        static_cast<unsigned long long>(seed - differential::kDirectedSeedBase),
+                        a.pixels[at] & 0xFFFFFF, b.pixels[at] & 0xFFFFFF);
+        }
         const uint64_t base = seed & ((1ull << differential::kVariantShift) - 1);
         const int variant = static_cast<int>(seed >> differential::kVariantShift);
         if (variant != 0 || hasVariants) {

@@ -6,6 +6,7 @@
 #include <d3d8.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,14 @@ extern const DWORD kStageOperations[];
 extern const int kStageOperationCount;
 
 D3DMATRIX IdentityMatrix();
+
+// A float render state's value (FOGSTART, FOGEND, FOGDENSITY).
+inline DWORD FloatBits(float value) {
+    DWORD bits;
+    static_assert(sizeof(bits) == sizeof(value), "a float state is 32 bits");
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits;
+}
 
 // Appends to the draw's indices the triangles of a grid of (n + 1) x (n + 1) vertices, row by
 // row, two a cell, wound the other way round where `reversed`.
