@@ -22,6 +22,7 @@
 // With files of variants (qv_diff_render --variants) it also says, for each disagreeing scene,
 // which features it needs.
 #include "adjudicated.h"
+#include "credit.h"
 #include "results.h"
 #include "scene.h"
 
@@ -38,41 +39,10 @@ namespace {
 using differential::kHeight;
 using differential::kWidth;
 
-constexpr int kTolerance = 8;
-constexpr double kMaxShare = 0.5; // per cent
-
-struct Comparison {
-    bool callsAgree = true;
-    int differing = 0;
-    int worst = 0;
-    size_t worstAt = 0;
-    double share() const { return 100.0 * differing / (kWidth * kHeight); }
-    bool agrees() const { return callsAgree && share() <= kMaxShare; }
-};
-
-int ChannelDistance(uint32_t a, uint32_t b) {
-    int worst = 0;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
-        worst = d < 0 ? (-d > worst ? -d : worst) : (d > worst ? d : worst);
-    }
-    return worst;
-}
-
-Comparison Compare(const differential::SceneResult& a, const differential::SceneResult& b) {
-    Comparison c;
-    c.callsAgree = a.calls == b.calls && a.results == b.results;
-    for (size_t i = 0; i < a.pixels.size(); ++i) {
-        const int d = ChannelDistance(a.pixels[i], b.pixels[i]);
-        if (d > kTolerance)
-            ++c.differing;
-        if (d > c.worst) {
-            c.worst = d;
-            c.worstAt = i;
-        }
-    }
-    return c;
-}
+using differential::ChannelDistance;
+using differential::Compare;
+using differential::Comparison;
+using differential::kTolerance;
 
 void PrintCalls(const differential::SceneResult& a, const differential::SceneResult& b) {
     for (size_t i = 0; i < a.calls.size() || i < b.calls.size(); ++i) {
@@ -100,32 +70,6 @@ void PrintComparison(uint64_t seed, const char* verdict, const Comparison& c,
                     a.pixels[c.worstAt], b.pixels[c.worstAt]);
     if (!c.callsAgree)
         PrintCalls(a, b);
-}
-
-// Whether the pixel at i of `from` has its colour in `in` at i or a neighbour of it.
-bool ColorNextTo(const std::vector<uint32_t>& from, const std::vector<uint32_t>& in, size_t i) {
-    const int x = static_cast<int>(i % kWidth), y = static_cast<int>(i / kWidth);
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) {
-            const int nx = x + dx, ny = y + dy;
-            if (nx >= 0 && nx < kWidth && ny >= 0 && ny < kHeight &&
-                ChannelDistance(from[i], in[ny * kWidth + nx]) <= kTolerance)
-                return true;
-        }
-    return false;
-}
-
-// Whether the two differ only where a line steps a pixel apart: each differing pixel of either
-// has its colour next to it in the other.
-bool DifferOnlyByLineSteps(const differential::Scene& s, const differential::SceneResult& a,
-                           const differential::SceneResult& b) {
-    if (!differential::kLineStepCase.applies(s) || a.calls != b.calls || a.results != b.results)
-        return false;
-    for (size_t i = 0; i < a.pixels.size(); ++i)
-        if (ChannelDistance(a.pixels[i], b.pixels[i]) > kTolerance &&
-            (!ColorNextTo(a.pixels, b.pixels, i) || !ColorNextTo(b.pixels, a.pixels, i)))
-            return false;
-    return true;
 }
 
 // Ours, Wine's and their difference side by side, each pixel four times over, as a PPM.
@@ -189,7 +133,9 @@ int main(int argc, char** argv) {
             allowed = std::atoi(argv[++i]);
     }
     std::vector<uint64_t> order;
-    std::map<uint64_t, differential::SceneResult> ours, theirs;
+    differential::Drawings drawings;
+    std::map<uint64_t, differential::SceneResult>& ours = drawings.ours;
+    std::map<uint64_t, differential::SceneResult>& theirs = drawings.theirs;
     for (size_t pair = 0; pair < paths.size(); pair += 2) {
         differential::ResultReader oursFile, theirsFile;
         std::string error;
@@ -220,9 +166,14 @@ int main(int argc, char** argv) {
     std::vector<uint64_t> needsResolving;
 
     int scenes = 0, agreed = 0, unexplained = 0;
-    std::vector<int> explainedBy(differential::kAdjudicatedCaseCount, 0);
     std::map<uint64_t, std::vector<bool>> variants; // base seed -> agreement of each variant
-    int oursUnsteady = 0, wineUnsteady = 0, hardFailures = 0, lineSteps = 0;
+    int oursUnsteady = 0, wineUnsteady = 0, hardFailures = 0;
+    // Scenes credited to each case, or to several cases together, by resolution.
+    struct Credited {
+        std::string verdict;
+        int scenes = 0;
+    };
+    std::map<std::string, Credited> credited;
     bool hasVariants = false;
     for (uint64_t seed : order)
         hasVariants = hasVariants || (seed >> differential::kVariantShift) != 0;
@@ -275,35 +226,28 @@ int main(int argc, char** argv) {
             continue;
         }
         const differential::Scene scene = differential::GenerateScene(seed);
-        const differential::AdjudicatedCase* adjudicated = differential::FindAdjudicatedCase(scene);
-        if (adjudicated) {
-            // A resolved form that was not drawn explains nothing.
-            const uint64_t resolved = seed | differential::kResolvedBit;
-            const bool drawn = ours.count(resolved) != 0 && theirs.count(resolved) != 0;
-            if (!drawn && !needsPath.empty()) {
-                needsResolving.push_back(seed);
-                continue;
-            }
-            const Comparison r = drawn ? Compare(ours[resolved], theirs[resolved]) : Comparison();
-            if (drawn && (r.agrees() || DifferOnlyByLineSteps(differential::GenerateScene(resolved),
-                                                              ours[resolved], theirs[resolved]))) {
-                ++explainedBy[adjudicated - differential::kAdjudicatedCases];
-                if (verbose)
-                    PrintComparison(seed, adjudicated->name, c, a, b);
-                continue;
-            }
-            if (drawn) {
-                PrintComparison(seed, "DISAGREE (resolved too)", r, ours[resolved],
-                                theirs[resolved]);
-                if (!dumpDir.empty())
-                    Dump(dumpDir, resolved, ours[resolved], theirs[resolved]);
-            }
-        }
-        if (DifferOnlyByLineSteps(scene, a, b)) {
-            ++lineSteps;
-            if (verbose)
-                PrintComparison(seed, differential::kLineStepCase.name, c, a, b);
+        if (!needsPath.empty()) {
+            for (uint64_t form : differential::FormsToCredit(scene))
+                if (!drawings.Has(form))
+                    needsResolving.push_back(form);
             continue;
+        }
+        const differential::Credit credit = differential::CreditScene(scene, drawings);
+        if (credit.explained) {
+            Credited& entry = credited[credit.name];
+            entry.verdict = credit.verdict;
+            ++entry.scenes;
+            if (verbose)
+                PrintComparison(seed, credit.name.c_str(), c, a, b);
+            continue;
+        }
+        const uint64_t resolved = differential::FormSeed(seed, differential::kResolveAll, 0);
+        if (drawings.Has(resolved) && !differential::ApplicableCases(scene).empty()) {
+            PrintComparison(seed, "DISAGREE (resolved too)",
+                            Compare(ours[resolved], theirs[resolved]), ours[resolved],
+                            theirs[resolved]);
+            if (!dumpDir.empty())
+                Dump(dumpDir, resolved, ours[resolved], theirs[resolved]);
         }
         ++unexplained;
         if (!c.callsAgree || seed >= differential::kDirectedSeedBase)
@@ -340,17 +284,12 @@ int main(int argc, char** argv) {
                     cures.empty() ? "-" : cures.c_str(), needs.empty() ? "-" : needs.c_str());
     }
 
-    int explained = lineSteps;
-    for (int i = 0; i < differential::kAdjudicatedCaseCount; ++i) {
-        explained += explainedBy[i];
-        if (explainedBy[i])
-            std::printf("adjudicated, %d scenes: %s (verdict: %s)\n", explainedBy[i],
-                        differential::kAdjudicatedCases[i].name,
-                        differential::kAdjudicatedCases[i].verdict);
+    int explained = 0;
+    for (const auto& entry : credited) {
+        explained += entry.second.scenes;
+        std::printf("adjudicated, %d scenes: %s (verdict: %s)\n", entry.second.scenes,
+                    entry.first.c_str(), entry.second.verdict.c_str());
     }
-    if (lineSteps)
-        std::printf("adjudicated, %d scenes: %s (verdict: %s)\n", lineSteps,
-                    differential::kLineStepCase.name, differential::kLineStepCase.verdict);
     if (wineUnsteady)
         std::printf("Wine drew %d scenes differently the first time than the second (not held "
                     "against our device: a state set before a draw applies to it)\n",

@@ -90,6 +90,14 @@ constexpr int kVariantShift = 48;
 constexpr uint64_t kResolvedBit = 1ull << 47;
 // The seed's bit that marks the second drawing of a scene drawn twice in a row.
 constexpr uint64_t kRepeatBit = 1ull << 46;
+// With kResolvedBit, the field from kResolvedCaseShift picks the resolution: 0 every case that
+// applies, k + 1 case k alone, kUnresolved none; the field from kAlphaShiftShift moves the alpha
+// reference one step lower (1) or higher (2).
+constexpr int kResolvedCaseShift = 40;
+constexpr uint64_t kResolvedCaseMask = 0x3Full << kResolvedCaseShift;
+constexpr uint64_t kUnresolved = 0x3F;
+constexpr int kAlphaShiftShift = 38;
+constexpr uint64_t kAlphaShiftMask = 3ull << kAlphaShiftShift;
 extern const int kFeatures;
 const char* FeatureName(int feature);
 Scene VariantScene(const Scene& base, int variant);

@@ -175,6 +175,20 @@ const int kFogCaseCount = static_cast<int>(sizeof(kFogCases) / sizeof(kFogCases[
 // the alpha side, at stage 0 and at stage 1 (after a stage 0 that selects the texture factor).
 const int kUnboundCases = 4 * kStageOperationCount;
 
+// The specular sum of a lit grid under stage 0 colour operations that do and do not read the
+// diffuse colour: {op, arg1, arg2}, the texture bound where an argument names it.
+const DWORD kSpecularSumCases[][3] = {
+    {D3DTOP_SELECTARG1, D3DTA_DIFFUSE, D3DTA_CURRENT},
+    {D3DTOP_SELECTARG1, D3DTA_TFACTOR, D3DTA_CURRENT},
+    {D3DTOP_SUBTRACT, D3DTA_DIFFUSE, D3DTA_DIFFUSE},
+    {D3DTOP_MODULATE, D3DTA_DIFFUSE, D3DTA_TFACTOR},
+    {D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_CURRENT},
+    {D3DTOP_ADD, D3DTA_DIFFUSE | D3DTA_ALPHAREPLICATE, D3DTA_TFACTOR},
+    {D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_CURRENT},
+};
+const int kSpecularSumCaseCount =
+    static_cast<int>(sizeof(kSpecularSumCases) / sizeof(kSpecularSumCases[0]));
+
 // Where each group of cases starts among the directed scenes, and how many there are.
 const int kFirstLitCase = kFixedCases + 2 * kStageOperationCount;
 const int kFirstProjectedCase = kFirstLitCase + kLitCases;
@@ -182,7 +196,8 @@ const int kFirstMaxMipCase = kFirstProjectedCase + kProjectedCases;
 const int kFirstAlphaDotCase = kFirstMaxMipCase + kMaxMipCaseCount;
 const int kFirstFogCase = kFirstAlphaDotCase + kAlphaDotCases;
 const int kFirstUnboundCase = kFirstFogCase + kFogCaseCount;
-const int kDirectedCases = kFirstUnboundCase + kUnboundCases;
+const int kFirstSpecularSumCase = kFirstUnboundCase + kUnboundCases;
+const int kDirectedCases = kFirstSpecularSumCase + kSpecularSumCaseCount;
 
 struct LitVertex {
     float x, y, z;
@@ -513,6 +528,18 @@ Scene DirectedScene(uint64_t seed) {
         t0[D3DTSS_COLORARG1] = D3DTA_SPECULAR;
         break;
     default:
+        if (index >= kFirstSpecularSumCase) {
+            const DWORD* c = kSpecularSumCases[index - kFirstSpecularSumCase];
+            s = LitGrid(seed, D3DLIGHT_DIRECTIONAL, 12.0f, false);
+            s.render[D3DRS_TEXTUREFACTOR] = 0xFF202020;
+            if ((c[1] & D3DTA_SELECTMASK) == D3DTA_TEXTURE)
+                TextureOnStage0(s, {D3DFMT_X8R8G8B8, 8, 8, 1, 1, {0xFF604020, 0xFF204060, 0, 0}},
+                                c[0]);
+            s.stage[0][D3DTSS_COLOROP] = c[0];
+            s.stage[0][D3DTSS_COLORARG1] = c[1];
+            s.stage[0][D3DTSS_COLORARG2] = c[2];
+            break;
+        }
         if (index >= kFirstUnboundCase)
             return UnboundScene(seed, index - kFirstUnboundCase);
         if (index >= kFirstFogCase)

@@ -489,7 +489,16 @@ Scene GenerateScene(uint64_t seed) {
         return s;
     }
     if (seed & kResolvedBit) {
-        Scene s = ResolvedScene(GenerateScene(seed & ~kResolvedBit));
+        const Scene base =
+            GenerateScene(seed & ~(kResolvedBit | kResolvedCaseMask | kAlphaShiftMask));
+        const uint64_t resolution = (seed & kResolvedCaseMask) >> kResolvedCaseShift;
+        Scene s = resolution == 0 ? ResolvedScene(base)
+                  : resolution == kUnresolved
+                      ? base
+                      : ResolvedByCase(base, static_cast<int>(resolution) - 1);
+        const uint64_t shift = (seed & kAlphaShiftMask) >> kAlphaShiftShift;
+        if (shift != 0)
+            s = ShiftedAlphaReference(s, shift == 1 ? -1 : 1);
         s.seed = seed;
         return s;
     }

@@ -108,9 +108,8 @@ class FogTest : public DeviceTest {
                                            {-0.5f, h, 0.5f, 1.0f, diffuse, specular}};
         device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
         ASSERT_EQ(device_->SetVertexShader(kTransformedFvf), D3D_OK);
-        ASSERT_EQ(
-            device_->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(TransformedVertex)),
-            D3D_OK);
+        ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(TransformedVertex)),
+                  D3D_OK);
     }
 
     void SetPerspective() {
@@ -196,8 +195,8 @@ TEST_F(FogTest, FogFollowsTheSpecularSumAndPrecedesAlphaBlending) {
 TEST_F(FogTest, CapsReportTheFogThatIsDrawn) {
     D3DCAPS8 caps;
     ASSERT_EQ(device_->GetDeviceCaps(&caps), D3D_OK);
-    const DWORD fog = D3DPRASTERCAPS_FOGVERTEX | D3DPRASTERCAPS_FOGTABLE |
-                      D3DPRASTERCAPS_FOGRANGE | D3DPRASTERCAPS_WFOG | D3DPRASTERCAPS_ZFOG;
+    const DWORD fog = D3DPRASTERCAPS_FOGVERTEX | D3DPRASTERCAPS_FOGTABLE | D3DPRASTERCAPS_FOGRANGE |
+                      D3DPRASTERCAPS_WFOG | D3DPRASTERCAPS_ZFOG;
     EXPECT_EQ(caps.RasterCaps & fog, fog);
 }
 
