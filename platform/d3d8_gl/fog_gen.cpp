@@ -3,7 +3,7 @@
 #include <cstring>
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 namespace {
 
@@ -111,5 +111,5 @@ std::string FogFragmentCode(const FfpKey& key) {
     return code;
 }
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform

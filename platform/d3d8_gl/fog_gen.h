@@ -11,7 +11,7 @@
 #include <string>
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 // The fog part of the key from the render states and whether the vertices are pre-transformed.
 void BuildFogKey(const DWORD* render, bool transformed, FfpKey& key);
@@ -30,5 +30,5 @@ std::string FogVertexCode(const FfpKey& key);
 // Fragment program lines that blend `current` towards the fog colour; empty without fog.
 std::string FogFragmentCode(const FfpKey& key);
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform

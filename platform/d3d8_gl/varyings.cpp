@@ -7,7 +7,7 @@
 #include <vector>
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 namespace {
 
@@ -135,5 +135,5 @@ VaryingCode PlanVaryings(const FfpKey& key) {
     return code;
 }
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform
