@@ -71,8 +71,7 @@ bool Near(uint32_t a, uint32_t b) {
 // Whether the form (by its resolution) differs only where the alpha reference lies within one
 // step of the alpha: every differing pixel of one side is drawn so by the other side with the
 // reference one step lower or higher.
-bool DifferOnlyAtAlphaReference(uint64_t seed, const Scene& s, int resolution,
-                                const Drawings& d) {
+bool DifferOnlyAtAlphaReference(uint64_t seed, const Scene& s, int resolution, const Drawings& d) {
     if (!kAlphaReferenceCase.applies(s))
         return false;
     const uint64_t form = FormSeed(seed, resolution, 0);
@@ -162,8 +161,8 @@ Credit CreditScene(const Scene& scene, const Drawings& d) {
     if (FormExplained(seed, scene, kResolveNone, d, &how)) {
         credit.explained = true;
         credit.name = how;
-        credit.verdict = how == kLineStepCase.name ? kLineStepCase.verdict
-                                                   : kAlphaReferenceCase.verdict;
+        credit.verdict =
+            how == kLineStepCase.name ? kLineStepCase.verdict : kAlphaReferenceCase.verdict;
         return credit;
     }
     // One case alone.
@@ -191,8 +190,8 @@ Credit CreditScene(const Scene& scene, const Drawings& d) {
     if (cases.size() > 1 && FormExplained(seed, scene, kResolveAll, d, &how)) {
         credit.explained = true;
         for (int index : cases)
-            credit.name += std::string(credit.name.empty() ? "" : " + ") +
-                           kAdjudicatedCases[index].name;
+            credit.name +=
+                std::string(credit.name.empty() ? "" : " + ") + kAdjudicatedCases[index].name;
         if (!how.empty())
             credit.name += " + " + how;
         credit.verdict = "together";
