@@ -54,7 +54,8 @@ void BuildFogKey(const DWORD* render, bool transformed, FfpKey& key) {
     }
 }
 
-void FillFogUniforms(const DWORD* render, const D3DMATRIX& projection, FfpUniforms& u) {
+void FillFogUniforms(const DWORD* render, const D3DMATRIX& projection, const D3DVIEWPORT8& viewport,
+                     FfpUniforms& u) {
     const DWORD color = render[D3DRS_FOGCOLOR];
     u.fogColor[0] = ((color >> 16) & 0xFF) / 255.0f;
     u.fogColor[1] = ((color >> 8) & 0xFF) / 255.0f;
@@ -66,6 +67,10 @@ void FillFogUniforms(const DWORD* render, const D3DMATRIX& projection, FfpUnifor
     const bool affine = projection._14 == 0.0f && projection._24 == 0.0f &&
                         projection._34 == 0.0f && projection._44 == 1.0f;
     u.fog[3] = affine ? 0.0f : 1.0f;
+    const float range = viewport.MaxZ - viewport.MinZ;
+    u.fogDepth[0] = viewport.MinZ;
+    u.fogDepth[1] = range > 0.0f ? 1.0f / range : 0.0f;
+    u.fogDepth[2] = u.fogDepth[3] = 0.0f;
 }
 
 bool FogPerVertex(const FfpKey& key) {
@@ -97,7 +102,8 @@ std::string FogFragmentCode(const FfpKey& key) {
         factor = "vFog.x";
         break;
     case FogSource::kTable:
-        // Eye depth is the reciprocal of the interpolated 1/w; z is the depth-buffer value.
+        // Eye depth is the reciprocal of the interpolated 1/w; z is the depth-buffer value
+        // taken back through the viewport's depth range.
         factor = Formula(key.fogMode, "fogDepth");
         break;
     default:
@@ -105,7 +111,9 @@ std::string FogFragmentCode(const FfpKey& key) {
     }
     std::string code;
     if (static_cast<FogSource>(key.fogSource) == FogSource::kTable)
-        code += "    float fogDepth = uFog.w > 0.5 ? 1.0 / gl_FragCoord.w : gl_FragCoord.z;\n";
+        code +=
+            "    float fogDepth = uFog.w > 0.5 ? 1.0 / gl_FragCoord.w\n"
+            "                                  : (gl_FragCoord.z - uFogDepth.x) * uFogDepth.y;\n";
     code += "    float fog = clamp(" + factor + ", 0.0, 1.0);\n";
     code += "    current.rgb = mix(uFogColor.rgb, current.rgb, fog);\n";
     return code;

@@ -17,8 +17,10 @@ namespace d3d8_gl {
 void BuildFogKey(const DWORD* render, bool transformed, FfpKey& key);
 
 // Fog colour, start, end, density, and the depth pixel fog reads: eye depth (w) unless the
-// projection's fourth column is (0, 0, 0, 1), an affine projection, where it reads z.
-void FillFogUniforms(const DWORD* render, const D3DMATRIX& projection, FfpUniforms& u);
+// projection's fourth column is (0, 0, 0, 1), an affine projection, where it reads z in
+// [0, 1], before the viewport's depth range.
+void FillFogUniforms(const DWORD* render, const D3DMATRIX& projection, const D3DVIEWPORT8& viewport,
+                     FfpUniforms& u);
 
 // Whether the factor is an interpolated value the vertex program hands on (vFog.x).
 bool FogPerVertex(const FfpKey& key);

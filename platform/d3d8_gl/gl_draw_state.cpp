@@ -213,8 +213,8 @@ void GlBackend::UpdateUniforms(const DeviceState& state) {
         ColorToFloats(state.render[D3DRS_TEXTUREFACTOR], u.textureFactor);
         u.alphaReference = static_cast<float>(state.render[D3DRS_ALPHAREF] & 0xFF);
     }
-    if (dirty & (kDirtyConstants | kDirtyTransforms))
-        FillFogUniforms(state.render, state.transform[2], u);
+    if (dirty & (kDirtyConstants | kDirtyTransforms | kDirtyViewport))
+        FillFogUniforms(state.render, state.transform[2], state.viewport, u);
     if (dirty & kDirtyViewport) {
         const D3DVIEWPORT8& v = state.viewport;
         u.viewport[0] = static_cast<float>(v.X);

@@ -33,6 +33,7 @@ layout(std140) uniform Ffp {
     vec4 uTarget;
     vec4 uFogColor;
     vec4 uFog;
+    vec4 uFogDepth;
     Light uLights[8];
 };
 )";

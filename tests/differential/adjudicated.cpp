@@ -269,6 +269,34 @@ bool PixelFogsTransformedByW(const Scene& s) {
            !(p._14 == 0.0f && p._24 == 0.0f && p._34 == 0.0f && p._44 == 1.0f);
 }
 
+// Pixel fog on z over pre-transformed vertices whose RHW differ: z across a primitive.
+bool PixelFogsOnZAcrossRhw(const Scene& s) {
+    const DWORD table = s.render[D3DRS_FOGTABLEMODE];
+    if (!s.transformed() || !s.render[D3DRS_FOGENABLE] || table < D3DFOG_EXP ||
+        table > D3DFOG_LINEAR)
+        return false;
+    float first = 0.0f;
+    bool seen = false;
+    for (const DrawDesc& d : s.draws)
+        for (size_t at = 12; at + 4 <= d.vertices.size(); at += s.stride) {
+            float rhw;
+            std::memcpy(&rhw, d.vertices.data() + at, sizeof(rhw));
+            if (seen && rhw != first)
+                return true;
+            first = rhw;
+            seen = true;
+        }
+    return false;
+}
+
+// Every vertex at RHW 1: screen-linear and perspective-correct interpolation are one.
+void RhwOne(Scene& s) {
+    const float one = 1.0f;
+    for (DrawDesc& d : s.draws)
+        for (size_t at = 12; at + 4 <= d.vertices.size(); at += s.stride)
+            std::memcpy(d.vertices.data() + at, &one, sizeof(one));
+}
+
 // Triangles drawn as their edges with the depth test on: where two edges cross or overlap at
 // nearly one depth, which is drawn follows each rasteriser's depth along its lines.
 bool TestsDepthOfEdges(const Scene& s) {
@@ -504,7 +532,8 @@ const AdjudicatedCase kAdjudicatedCases[] = {
      PixelFogsTransformedByW,
      "the fog factor from eye-relative depth, w = 1/RHW, as for transformed vertices under that "
      "projection (both report D3DPRASTERCAPS_WFOG)",
-     "the fog factor from the vertices' z, as under an affine projection",
+     "the fog factor from the vertices' z, as under an affine projection (its z before the "
+     "viewport's depth range, as both take it)",
      "Direct3D 8 pixel fog, eye-relative vs. z-based depth: \"When eye-relative fog is "
      "supported, the system automatically uses eye-relative depth rather than z-based depth if "
      "the provided projection matrix produces z-values in world space that are equivalent to "
@@ -516,6 +545,18 @@ const AdjudicatedCase kAdjudicatedCases[] = {
      "projection matrix. If the coefficients are [0,0,0,1] (for an affine projection) the "
      "system will use z-based depth values for fog\". Under an affine projection both agree",
      "ours", AffineProjection},
+    {"pixel fog on z over pre-transformed vertices whose RHW differ", PixelFogsOnZAcrossRhw,
+     "the z of each pixel as the depth buffer holds it, linear across the primitive on the "
+     "screen",
+     "z interpolated perspective-correctly, as a texture coordinate is (a quad from z 0.2 at "
+     "RHW 1 to z 0.8 at RHW 0.25 reads z 0.32 at its centre, where its depth is 0.5)",
+     "Direct3D 8 pixel fog: \"Pixel fog gets its name from the fact that it is calculated on a "
+     "per-pixel basis in the device driver\", \"some drivers use a precalculated look-up table "
+     "to determine the fog factor, using the depth of each pixel\"; with z-based depth the "
+     "fog start and end are in device space [0.0, 1.0]: the depth of the pixel, which the "
+     "rasterizer interpolates linearly in screen space. With RHW 1 at every vertex the two "
+     "interpolations are one, and both agree",
+     "ours", RhwOne},
     {"triangles drawn in wireframe with the depth test on", TestsDepthOfEdges,
      "where edges cross or overlap, the one whose depth along our rasteriser's line passes",
      "the same test along Wine's lines: at some crossings the other edge's colour",

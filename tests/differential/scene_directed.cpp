@@ -130,7 +130,8 @@ struct FogCase {
                        // selecting the diffuse colour (6), MULTIPLYADD of the texture, the
                        // specular colour and the texture factor (7), of the texture factor (8),
                        // of the texture (9), of the diffuse colour (10) in its place; 11, 12: no
-                       // diffuse colour, blue fog, specular off and on (the sum past 1)
+                       // diffuse colour, blue fog, specular off and on (the sum past 1); 13: z
+                       // and RHW varying across; 14: viewport depth range 0.5 to 1
 };
 const FogCase kFogCases[] = {
     {FogQuad::kModel, D3DFOG_NONE, D3DFOG_LINEAR, false, 0xFF000000, 0},
@@ -168,6 +169,9 @@ const FogCase kFogCases[] = {
     {FogQuad::kTransformed, D3DFOG_NONE, D3DFOG_NONE, false, 0x40202020, 10},
     {FogQuad::kTransformed, D3DFOG_NONE, D3DFOG_NONE, false, 0x40202020, 11},
     {FogQuad::kTransformed, D3DFOG_NONE, D3DFOG_NONE, false, 0x40202020, 12},
+    {FogQuad::kTransformed, D3DFOG_LINEAR, D3DFOG_NONE, false, 0xFF000000, 13},
+    {FogQuad::kTransformed, D3DFOG_LINEAR, D3DFOG_NONE, false, 0xFF000000, 14},
+    {FogQuad::kModel, D3DFOG_LINEAR, D3DFOG_NONE, false, 0xFF000000, 14},
 };
 const int kFogCaseCount = static_cast<int>(sizeof(kFogCases) / sizeof(kFogCases[0]));
 
@@ -360,6 +364,15 @@ Scene FogScene(uint64_t seed, const FogCase& c) {
                     kFactors[v];
             r[D3DRS_SHADEMODE] = D3DSHADE_FLAT;
         }
+        if (c.extra == 13) {
+            // Depth and 1/w across the quad: z 0.2 and RHW 1 on the left, z 0.8 and RHW 0.25 on
+            // the right.
+            for (UINT v = 0; v < d.vertexCount; ++v) {
+                QuadVertex* q = reinterpret_cast<QuadVertex*>(d.vertices.data() + v * s.stride);
+                q->z = q->x < 0.0f ? 0.2f : 0.8f;
+                q->rhw = q->x < 0.0f ? 1.0f : 0.25f;
+            }
+        }
         if (c.extra == 11 || c.extra == 12) {
             // The quad's vertices without their diffuse colour.
             std::vector<uint8_t> packed;
@@ -410,6 +423,11 @@ Scene FogScene(uint64_t seed, const FogCase& c) {
     }
     if (c.extra == 5)
         r[D3DRS_SPECULARENABLE] = TRUE;
+    if (c.extra == 14) {
+        // A depth range: device z 0.75 where the quad's z is 0.5.
+        s.viewport.MinZ = 0.5f;
+        s.viewport.MaxZ = 1.0f;
+    }
     if (c.extra >= 6 && c.extra <= 10) {
         r[D3DRS_SPECULARENABLE] = TRUE;
         Gradients(s);

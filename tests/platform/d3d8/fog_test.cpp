@@ -44,7 +44,15 @@ struct TransformedVertex {
 };
 const DWORD kTransformedFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR;
 
-enum class Source { kVertex, kRange, kTableZ, kTableW, kTransformedTable, kSpecularAlpha };
+enum class Source {
+    kVertex,
+    kRange,
+    kTableZ,
+    kTableW,
+    kTransformedTable,
+    kTransformedTableW,
+    kSpecularAlpha
+};
 
 struct FogCase {
     const char* name;
@@ -68,6 +76,8 @@ const FogCase kCases[] = {
     {"table linear on w", Source::kTableW, D3DFOG_LINEAR, 4.0f, 2.0f},
     {"table exp on w", Source::kTableW, D3DFOG_EXP, 4.0f, 2.0f},
     {"table linear, pre-transformed z", Source::kTransformedTable, D3DFOG_LINEAR, 1.0f, 0.5f},
+    // RHW 0.5 under the perspective projection: eye-relative depth 2, from 1/RHW.
+    {"table linear, pre-transformed w", Source::kTransformedTableW, D3DFOG_LINEAR, 4.0f, 2.0f},
     {"pre-transformed specular alpha", Source::kSpecularAlpha, D3DFOG_NONE, 1.0f, 0.0f},
 };
 
@@ -100,12 +110,12 @@ class FogTest : public DeviceTest {
         ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(Vertex)), D3D_OK);
     }
 
-    void DrawTransformedQuad(D3DCOLOR diffuse, D3DCOLOR specular) {
+    void DrawTransformedQuad(D3DCOLOR diffuse, D3DCOLOR specular, float rhw = 1.0f) {
         const float w = kWidth - 0.5f, h = kHeight - 0.5f;
-        const TransformedVertex quad[4] = {{-0.5f, -0.5f, 0.5f, 1.0f, diffuse, specular},
-                                           {w, -0.5f, 0.5f, 1.0f, diffuse, specular},
-                                           {w, h, 0.5f, 1.0f, diffuse, specular},
-                                           {-0.5f, h, 0.5f, 1.0f, diffuse, specular}};
+        const TransformedVertex quad[4] = {{-0.5f, -0.5f, 0.5f, rhw, diffuse, specular},
+                                           {w, -0.5f, 0.5f, rhw, diffuse, specular},
+                                           {w, h, 0.5f, rhw, diffuse, specular},
+                                           {-0.5f, h, 0.5f, rhw, diffuse, specular}};
         device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
         ASSERT_EQ(device_->SetVertexShader(kTransformedFvf), D3D_OK);
         ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(TransformedVertex)),
@@ -128,7 +138,8 @@ TEST_F(FogTest, EachSourceAndFormulaGivesTheDocumentedFactor) {
         const D3DMATRIX identity = IdentityMatrix();
         device_->SetTransform(D3DTS_PROJECTION, &identity);
         const bool table = c.source == Source::kTableZ || c.source == Source::kTableW ||
-                           c.source == Source::kTransformedTable;
+                           c.source == Source::kTransformedTable ||
+                           c.source == Source::kTransformedTableW;
         device_->SetRenderState(D3DRS_FOGTABLEMODE, table ? c.mode : DWORD(D3DFOG_NONE));
         device_->SetRenderState(D3DRS_FOGVERTEXMODE, table ? DWORD(D3DFOG_NONE) : c.mode);
         device_->SetRenderState(D3DRS_RANGEFOGENABLE, c.source == Source::kRange);
@@ -141,6 +152,10 @@ TEST_F(FogTest, EachSourceAndFormulaGivesTheDocumentedFactor) {
             break;
         case Source::kTransformedTable:
             DrawTransformedQuad(0xFF404040, 0);
+            break;
+        case Source::kTransformedTableW:
+            SetPerspective();
+            DrawTransformedQuad(0xFF404040, 0, 0.5f);
             break;
         case Source::kSpecularAlpha:
             DrawTransformedQuad(0xFF404040, 0x40000000);
@@ -155,6 +170,20 @@ TEST_F(FogTest, EachSourceAndFormulaGivesTheDocumentedFactor) {
         EXPECT_LE(ColorDistance(Pixel(32, 32), want), 2)
             << std::hex << "drawn " << Pixel(32, 32) << ", the formula gives " << want;
     }
+}
+
+TEST_F(FogTest, PixelFogOnZReadsTheDepthBeforeTheViewportsRange) {
+    // z 0.5 under a viewport of depth range 0.5 to 1 (0.75 in the depth buffer): the linear
+    // factor of 0.5, as with the whole range.
+    device_->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_LINEAR);
+    device_->SetRenderState(D3DRS_FOGEND, Bits(1.0f));
+    D3DVIEWPORT8 viewport = {0, 0, kWidth, kHeight, 0.5f, 1.0f};
+    ASSERT_EQ(device_->SetViewport(&viewport), D3D_OK);
+    DrawTransformedQuad(0xFF404040, 0);
+    const int expected = Fogged(0x40, 0.5f);
+    const D3DCOLOR want = 0xFF000000u | expected << 16 | expected << 8 | expected;
+    EXPECT_LE(ColorDistance(Pixel(32, 32), want), 2)
+        << std::hex << "drawn " << Pixel(32, 32) << ", the formula gives " << want;
 }
 
 TEST_F(FogTest, OffOrWithoutFormulaLeavesTheColour) {
