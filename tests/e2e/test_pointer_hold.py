@@ -34,13 +34,13 @@ def test_a_sweep_from_the_screens_edge_turns_the_view(h):
         start_in_scene(h, q)
         client = q.client_geometry()
         # The window stands in the screen's top-left corner: its left edge is the screen's.
-        h.xdotool("mousemove", 0, client[1] + client[3] // 2)
+        h.move_pointer(0, client[1] + client[3] // 2)
         at_edge = h.pointer()
         h.check(at_edge[0] <= client[0], "the pointer at the screen's left edge: %r" % (at_edge,))
         before = settled_view(h, q)
         q.screenshot("edge-before")
         for _ in range(8):
-            h.xdotool("mousemove_relative", "--", -40, 0)
+            h.move_pointer_relative(-40, 0)
         # The next input tick reads the motion; the turn then dies away, the view settling
         # where the sweep left it.
         try:
@@ -65,7 +65,7 @@ def test_the_pointer_stays_inside_while_focused_and_goes_free_with_the_focus(h):
         def moved_to(x, y, where):
             """Moves the pointer until it is (or, held by the program, stays) where asked."""
             def there():
-                h.xdotool("mousemove", x, y)
+                h.move_pointer(x, y)
                 return where(h.pointer())
             try:
                 h.wait_until(there, 20, "the pointer")
