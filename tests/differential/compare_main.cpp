@@ -8,6 +8,7 @@
 //   qv_diff_compare OURS THEIRS [--resolved OURS2 THEIRS2] [--verbose] [--dump DIR]
 //                   [--allow-unexplained N] [--needs-resolving FILE] [--centre]
 //   qv_diff_compare --describe SEED
+//   qv_diff_compare --table          (every case of the table, with its passages and verdict)
 //
 // --allow-unexplained N passes a run with at most N unexplained disagreements among the random
 // scenes (those still waiting for their adjudication); directed scenes, refused calls and a
@@ -103,6 +104,19 @@ void Dump(const std::string& dir, uint64_t seed, const differential::SceneResult
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--table") == 0) {
+        auto print = [](const differential::AdjudicatedCase& c) {
+            std::printf("%s\n  ours: %s\n  Wine: %s\n  rule: %s\n  verdict: %s\n\n", c.name, c.ours,
+                        c.wine, c.rule, c.verdict);
+        };
+        for (int i = 0; i < differential::kAdjudicatedCaseCount; ++i)
+            print(differential::kAdjudicatedCases[i]);
+        print(differential::kLineStepCase);
+        print(differential::kAlphaReferenceCase);
+        for (int i = 0; i < differential::kSettledCaseCount; ++i)
+            print(differential::kSettledCases[i]);
+        return 0;
+    }
     if (argc == 3 && std::strcmp(argv[1], "--describe") == 0) {
         const differential::Scene scene =
             differential::GenerateScene(std::strtoull(argv[2], nullptr, 10));
