@@ -15,10 +15,14 @@ build_packages=(build-essential cmake pkg-config libsdl2-dev libepoxy-dev libpng
 # screenshots with import (imagemagick). The Windows build (mingw-w64) runs under Wine, which
 # also serves as a second Direct3D 8 to compare the device with; the benchmarks race a peer
 # engine (Irrlicht). CI checks the formatting with clang-format 14. When the program stops
-# moving under an end-to-end test, gdb tells what each of its threads waits on.
+# moving under an end-to-end test, gdb tells what each of its threads waits on. The browser
+# build's pieces are built with emscripten (its own node runs them), their libraries from
+# Debian's source packages (dpkg-dev unpacks them), and run in headless Chromium, driven over
+# its remote debugging protocol (python3-websocket).
 test_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb openbox
     xdotool wmctrl x11-utils imagemagick clang libclang-rt-14-dev valgrind gdb
-    g++-mingw-w64-x86-64 mingw-w64-x86-64-dev wine wine64 libirrlicht-dev clang-format-14)
+    g++-mingw-w64-x86-64 mingw-w64-x86-64-dev wine wine64 libirrlicht-dev clang-format-14
+    emscripten dpkg-dev chromium python3-websocket)
 
 wanted=("${build_packages[@]}")
 if [ "${1:-build}" = "test" ]; then
