@@ -1,5 +1,6 @@
 // Top-level windows over SDL2: creation, showing (with activation and the frame fitted so the
 // outer size is the size asked for), destruction and the window queries.
+#include "win32/first_frame.h"
 #include "win32/quit_request.h"
 #include "win32/sdl_window.h"
 #include "win32/win32_internal.h"
@@ -227,6 +228,7 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, in
     record->needsPaint = false;
     record->destroying = false;
     record->vanished = false;
+    record->framed = false;
     HWND handle = record->handle;
     WNDPROC procedure = record->procedure;
     platform::win32::Windows().push_back(std::move(record));
@@ -264,6 +266,10 @@ BOOL ShowWindow(HWND handle, int command) {
     SDL_ShowWindow(window->sdl);
     SDL_RaiseWindow(window->sdl);
     window->needsPaint = true;
+    // Where a window gets the focus only once it has drawn, it draws at once: Windows activates
+    // a window as it shows it, before its first paint.
+    if (!window->framed && platform::win32::ShowingNeedsAFrame())
+        window->framed = platform::win32::CommitFirstFrame(window->sdl);
 
     // As on Windows, showing activates: wait (bounded) for the keyboard focus and the frame.
     const Uint32 start = SDL_GetTicks();
