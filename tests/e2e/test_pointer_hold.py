@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""The mouse of the free-look view: its raw motion turns the view even where the pointer would
-stop at the screen's edge; while the window has the focus the pointer stays inside it, and it
-is free again the moment another window takes the focus.
+"""The mouse of the free-look view, a non-exclusive foreground device: its raw motion turns the
+view even where the pointer stops at the screen's edge, while the pointer itself stays the
+desktop's, free to leave the window and to reach its close box; and a change of focus leaves
+no key or button held.
 """
 import harness
 
@@ -57,37 +58,61 @@ def test_a_sweep_from_the_screens_edge_turns_the_view(h):
         h.check_equal(q.wait_exit(), 0, "exit code")
 
 
-def test_the_pointer_stays_inside_while_focused_and_goes_free_with_the_focus(h):
+def test_the_pointer_is_free_while_focused_and_reaches_the_close_box(h):
+    with h.program() as q:
+        q.config(width=800, height=600, showfps=0)
+        q.start()
+        q.wait_window()
+        q.wait_engine()
+        q.focus()
+        outer = q.outer_geometry()
+        client = q.client_geometry()
+        # Both screens: the title screen's mouse is acquired as the scene's is.
+        for screen in ("title", "scene"):
+            if screen == "scene":
+                q.press_until("Return", 0.1,
+                              lambda f: f is not None and bottom_half(f).black_share() < 0.1,
+                              "the main scene")
+            for point in ((1200, 1000), (client[0] + 10, client[1] + 10), (1000, 800)):
+                h.xdotool("mousemove", *point)
+                h.check_equal(h.pointer(), point, "%s: the pointer where it was moved" % screen)
+            h.check(q.has_focus(), "%s: the window kept the focus" % screen)
+        # The close box is in the frame's top-right corner, outside the client area.
+        close_box = (outer[0] + outer[2] - 11, outer[1] + 9)
+        h.check(not inside(close_box, client), "the close box is outside the client area")
+        h.xdotool("mousemove", *close_box)
+        h.check_equal(h.pointer(), close_box, "the pointer over the close box")
+        h.screenshot("over-close-box", crop=(outer[0] + outer[2] - 120, outer[1], 120, 40))
+        h.xdotool("click", 1)
+        h.check_equal(q.wait_exit(), 0, "exit code after a click on the close box")
+        h.check(q.log().endswith(harness.LOG_SUCCESSFUL), "log complete")
+
+
+def test_a_focus_change_leaves_no_key_or_button_held(h):
     with h.program() as q:
         start_in_scene(h, q)
         client = q.client_geometry()
-
-        def moved_to(x, y, where):
-            """Moves the pointer until it is (or, held by the program, stays) where asked."""
-            def there():
-                h.xdotool("mousemove", x, y)
-                return where(h.pointer())
-            try:
-                h.wait_until(there, 20, "the pointer")
-                return True
-            except harness.Failure:
-                return False
-        h.check(moved_to(1200, 1000, lambda p: inside(p, client)),
-                "the pointer kept inside the window: %r in %r" % (h.pointer(), client))
-
-        other = h.focus_other_window()
-        # The program lets the pointer go on its next input tick.
-        h.check(moved_to(1000, 800, lambda p: p == (1000, 800)),
-                "the pointer free once another window has the focus: %r" % (h.pointer(),))
-        h.check_equal(h.active_window(), other, "the other window keeps the focus")
-
+        h.xdotool("mousemove", client[0] + client[2] // 2, client[1] + client[3] // 2)
+        before = settled_view(h, q)
+        # W and the left button go down in the program's window and come up in another's.
+        q.keydown("w")
+        h.xdotool("mousedown", 1)
+        h.wait_until(lambda: bottom_half(q.wait_frame()).changed_share(before) > 0.05, 30,
+                     "W to move the camera")
+        h.focus_other_window()
+        h.xdotool("keyup", "w")
+        h.xdotool("mouseup", 1)
         q.focus()
-        # The next input tick acquires the mouse again.
-        h.check(moved_to(1200, 1000, lambda p: inside(p, client)),
-                "held again with the focus back: %r" % (h.pointer(),))
+        # Once the camera's motion has died away, the view stands still: nothing is held.
+        still = settled_view(h, q)
+        frames = [q.wait_frame() for _ in range(10)]
+        q.screenshot("after-focus-back")
+        h.check(all(bottom_half(f).changed_share(still) < 0.01 for f in frames),
+                "the view stands still once the focus is back: W is not held")
         q.close_window()
         h.check_equal(q.wait_exit(), 0, "exit code")
 
 
 harness.main(test_a_sweep_from_the_screens_edge_turns_the_view,
-             test_the_pointer_stays_inside_while_focused_and_goes_free_with_the_focus)
+             test_the_pointer_is_free_while_focused_and_reaches_the_close_box,
+             test_a_focus_change_leaves_no_key_or_button_held)

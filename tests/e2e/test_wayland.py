@@ -41,12 +41,14 @@ def settle(h, q):
     return h.wait_until(settled, 30, "the view to settle")
 
 
-def session(h, q, tag, point_into_window):
-    """Title, scene, W, mouse, Escape, Escape; returns the exit code."""
+def session(h, q, tag, point_into_window, pointer_free):
+    """Title, scene, W, mouse, Escape, Escape; returns the exit code. pointer_free() checks
+    that the pointer leaves the window, on both screens."""
     frame = q.wait_frame()
     h.check_equal(harness.screen_shown(frame), "title", "%s: the title screen at start" % tag)
     h.check(frame.lit_share() > 0.02, "%s: the title screen shows its overlays" % tag)
     q.screenshot("%s-title" % tag)
+    pointer_free("title")
     point_into_window()
     q.press_until("Return", 0.3, in_scene, "%s: the main scene" % tag)
     still = settle(h, q)
@@ -62,6 +64,8 @@ def session(h, q, tag, point_into_window):
     h.wait_until(lambda: bottom_half(q.wait_frame()).changed_share(still) > 0.05, 30,
                  "%s: the mouse to turn the view" % tag)
     q.screenshot("%s-turned" % tag)
+    pointer_free("scene")
+    point_into_window()
 
     _, frame = q.press_until("Escape", 0.4, left_scene, "%s: the title screen" % tag)
     h.check(frame is not None and q.wait_frame() is not None,
@@ -74,8 +78,12 @@ def test_a_run_on_wayland_is_the_run_on_x11(h):
     with h.program() as q:
         q.start_on_title(WIDTH, HEIGHT)
         x, y, width, height = q.client_geometry()
+
+        def x11_pointer_free(screen):
+            h.xdotool("mousemove", 1200, 1000)
+            h.check_equal(h.pointer(), (1200, 1000), "x11, %s: the pointer outside" % screen)
         x11_code = session(h, q, "x11", lambda: h.xdotool("mousemove", x + width // 2,
-                                                            y + height // 2))
+                                                            y + height // 2), x11_pointer_free)
         x11_log = q.log()
 
     with wayland_host.Compositor(h) as weston, weston.program() as q:
@@ -88,8 +96,28 @@ def test_a_run_on_wayland_is_the_run_on_x11(h):
         x, y, width, height = q.wait_window() and q.client_geometry()
         h.check_equal((width, height), (WIDTH, HEIGHT), "the window's size on weston")
         weston.focus()
+
+        def wayland_pointer_free(screen):
+            # weston draws the pointer where it is, and hides it for a window that holds it: a
+            # free pointer shows beside the window, over the background.
+            ox, oy, ow, oh = weston.output_geometry()
+            spot = (ox + 40, oy + 40) if x - ox > 100 or y - oy > 100 else (ox + ow - 60,
+                                                                             oy + oh - 60)
+            h.xdotool("mousemove", *spot)
+
+            def drawn():
+                image = h._server.grabber().grab(spot[0] - 4, spot[1] - 4, 40, 40)
+                return image.changed_share(wayland_host.plain(40, 40)) > 0.02
+            try:
+                h.wait_until(drawn, 10, "weston to draw the pointer")
+            except harness.Failure as failure:
+                h.check(False, "wayland, %s: the pointer shows outside the window: %s"
+                        % (screen, failure))
+            h.screenshot("wayland-%s-pointer" % screen,
+                         crop=(spot[0] - 20, spot[1] - 20, 80, 80))
         wayland_code = session(h, q, "wayland", lambda: h.xdotool("mousemove", x + width // 2,
-                                                                    y + height // 2))
+                                                                    y + height // 2),
+                               wayland_pointer_free)
         wayland_log = q.log()
         h.check_equal(q.stderr().count("MessageBoxA"), 0, "no box on weston")
 

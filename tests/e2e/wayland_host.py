@@ -48,6 +48,11 @@ focus-animation=none
 """ % BACKGROUND
 
 
+def plain(width, height):
+    """Pixels of the background alone."""
+    return harness.Pixels(width, height, bytes(BACKGROUND) * (width * height))
+
+
 def _weston_windows(env):
     """The X windows that weston draws its output into (named by its X11 backend)."""
     code, out = harness._run(["xwininfo", "-root", "-tree"], env)
