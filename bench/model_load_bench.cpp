@@ -73,7 +73,7 @@ double ReadOnce(const std::string& path, size_t* bytes) {
 }
 
 double LoadOnce(const std::string& path, int* result) {
-    IDirect3DDevice8* device = platform::d3d8::CreateNullDevice(64, 64);
+    IDirect3DDevice8* device = platform::d3d8_null::CreateNullDevice(64, 64);
     const auto start = std::chrono::steady_clock::now();
     Model model;
     *result = model.Load(device, path.c_str(), 1.0f);
@@ -85,7 +85,7 @@ double LoadOnce(const std::string& path, int* result) {
 
 // The reading alone, from text already in memory: the load without the file's input.
 double ParseOnce(const std::vector<char>& text, int* result) {
-    IDirect3DDevice8* device = platform::d3d8::CreateNullDevice(64, 64);
+    IDirect3DDevice8* device = platform::d3d8_null::CreateNullDevice(64, 64);
     const auto start = std::chrono::steady_clock::now();
     Model model;
     *result = ReadModelText(model, text.data(), text.size(), device, "", 1.0f,

@@ -6,6 +6,7 @@
 
 #include "bench_images.h"
 #include "d3dx/image.h"
+#include "platform_file.h"
 #include "support/test_device.h"
 
 #include <d3d8.h>
@@ -66,10 +67,11 @@ template <char kKind> void BM_Load(benchmark::State& state) {
 template <char kKind> void BM_Decode(benchmark::State& state) {
     const std::string path = FileOf(kKind, uint32_t(state.range(0)));
     for (auto _ : state) {
-        std::vector<uint8_t> bytes;
+        platform::FileBytes bytes;
         d3dx::Image image;
-        if (!d3dx::ReadWholeFile(path, bytes) ||
-            !d3dx::DecodeImage(bytes.data(), bytes.size(), image))
+        if (platform::ReadWholeFile(path.c_str(), d3dx::kMaxImageFileBytes, &bytes) !=
+                platform::FileStatus::kOk ||
+            !d3dx::DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image))
             state.SkipWithError("decode failed");
         benchmark::DoNotOptimize(image.texels.data());
     }

@@ -48,7 +48,7 @@ namespace {
 
 // Loads one file and releases the model; the load's result.
 int LoadAndRelease(const std::string& path) {
-    IDirect3DDevice8* device = platform::d3d8::CreateNullDevice(64, 64);
+    IDirect3DDevice8* device = platform::d3d8_null::CreateNullDevice(64, 64);
     if (!device)
         std::abort();
     int result;

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     const uint8_t options = data[0];
     const std::string path = fuzz::WriteScratch("texture", data + 1, size - 1);
-    IDirect3DDevice8* device = platform::d3d8::CreateNullDevice(64, 64);
+    IDirect3DDevice8* device = platform::d3d8_null::CreateNullDevice(64, 64);
     if (!device)
         std::abort();
     const D3DCOLOR colorKey = (options & 1) ? 0xFF000000u : 0;

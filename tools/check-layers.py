@@ -2,10 +2,14 @@
 """Checks the layering of the source tree from its #include lines.
 
 The system's code (base/ app/ engine/ render/ model/) may include the Windows-named headers
-(platform/include/), our D3DX headers (platform/d3dx/include/), the platform layer's own seams
-(platform/own/), the C++ standard library, and its own headers along the arrows in ARROWS.
+(platform/include/), our D3DX headers (platform/d3dx/include/), the host seams' headers (the
+header at the top of platform/path/, platform/file/, platform/clock/), the C++ standard library, and its own headers along the arrows in ARROWS.
 The platform never includes the system's code; benchmarks and fuzz targets include nothing of
-tests/ but its support library. Each refused line is printed as
+tests/ but its support library. Within the platform, the device's rules (d3d8/) include neither
+backend and each backend (d3d8_gl/, d3d8_null/) leaves the other alone, each of the three keeps
+to its own namespace (platform::d3d8, platform::d3d8_gl, platform::d3d8_null), and every folder
+lays its sources out by host (a subfolder is linux/, windows/ or web/; a seam's top level holds
+only its headers). Each refused line is printed as
 "file:line: reason" and the exit code is 1.
 
   tools/check-layers.py [--root DIR]          check, silent when everything is in place
@@ -38,8 +42,27 @@ MEMBERS_ELSEWHERE = {
 # Programs around the system that share the tests' doubles.
 HARNESSES = ["bench", "fuzz"]
 
-# What the system's code may see of the platform: headers only, in these folders.
-PLATFORM_HEADER_DIRS = ["platform/include", "platform/d3dx/include", "platform/own"]
+# The host seams: folders of platform/ whose top-level headers the system's code may include,
+# with a body per host in a subfolder of the host's name.
+SEAMS = ["path", "file", "clock"]
+
+# What the system's code may see of the platform: headers only, directly in these folders (not
+# in their subfolders, which hold a host's bodies).
+PLATFORM_HEADER_DIRS = ["platform/include", "platform/d3dx/include"] + \
+    ["platform/" + seam for seam in SEAMS]
+
+# The device's layers: the namespace each folder declares, and the folders it may not include.
+DEVICE_LAYERS = {
+    "platform/d3d8": ("d3d8", {"d3d8_gl", "d3d8_null"}),
+    "platform/d3d8_gl": ("d3d8_gl", {"d3d8_null"}),
+    "platform/d3d8_null": ("d3d8_null", {"d3d8_gl"}),
+}
+
+# The subfolders a platform folder may have: one per host, and D3DX's public headers.
+HOSTS = {"linux", "windows", "web"}
+OTHER_SUBFOLDERS = {"platform/d3dx": {"include"}}
+
+NAMESPACE = re.compile(r"^\s*namespace\s+([\w:]+)\s*\{")
 
 CXX_STANDARD = set("""
     algorithm any array atomic barrier bit bitset charconv chrono codecvt compare complex
@@ -118,7 +141,7 @@ def check_system_line(root, path, kind, name):
     if target is None:
         return "<%s> is neither the C++ standard library nor a header of the platform's" % name
     for directory in PLATFORM_HEADER_DIRS:
-        if target.startswith(directory + "/"):
+        if os.path.dirname(target) == directory and target.endswith(".h"):
             return None
     to = folder_of(target)
     if to not in SYSTEM:
@@ -149,8 +172,59 @@ def check_harness_line(root, path, kind, name):
     return None
 
 
-def check(root):
+def check_device_layers(root):
+    """Each of the device's folders declares only its own namespace below platform and includes
+    nothing of the layers it must not see."""
     failures = []
+    for folder, (own, refused) in sorted(DEVICE_LAYERS.items()):
+        for path in sources(root, folder):
+            with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+                lines = f.read().split("\n")
+            inside_platform = False
+            for number, line in enumerate(lines, 1):
+                match = NAMESPACE.match(line)
+                if not match:
+                    continue
+                names = match.group(1).split("::")
+                if names[0] == "platform":
+                    inside_platform = True
+                    names = names[1:]
+                elif not inside_platform:
+                    continue
+                if names and names[0] != own:
+                    failures.append("%s:%d: namespace %s in %s/: its namespace is platform::%s" %
+                                    (path, number, "::".join(names), folder, own))
+            for number, kind, name in includes(root, path):
+                if name.split("/", 1)[0] in refused and "/" in name:
+                    failures.append("%s:%d: %s/ may not include %s" % (path, number, folder, name))
+    return failures
+
+
+def check_host_folders(root):
+    """Every platform folder keeps what one host builds in a subfolder named for the host, and a
+    seam's top level holds only its headers."""
+    failures = []
+    top = os.path.join(root, "platform")
+    if not os.path.isdir(top):
+        return failures
+    for name in sorted(os.listdir(top)):
+        folder = "platform/" + name
+        full = os.path.join(top, name)
+        if not os.path.isdir(full):
+            continue
+        allowed = HOSTS | OTHER_SUBFOLDERS.get(folder, set())
+        for entry in sorted(os.listdir(full)):
+            if os.path.isdir(os.path.join(full, entry)) and entry not in allowed:
+                failures.append("%s/%s/: a platform folder's subfolders are its hosts (%s)" %
+                                (folder, entry, ", ".join(sorted(HOSTS))))
+            elif name in SEAMS and entry.endswith(SOURCE_SUFFIXES) and not entry.endswith(".h"):
+                failures.append("%s/%s: a seam's body belongs in the subfolder of its host" %
+                                (folder, entry))
+    return failures
+
+
+def check(root):
+    failures = check_device_layers(root) + check_host_folders(root)
     for folder in SYSTEM:
         for path in sources(root, folder):
             for number, kind, name in includes(root, path):
@@ -183,7 +257,7 @@ def node(root, path, kind, name):
     if parts[0] != "platform":
         return parts[0]
     for directory in PLATFORM_HEADER_DIRS:
-        if target.startswith(directory + "/"):
+        if os.path.dirname(target) == directory:
             return directory
     return "/".join(parts[:2]) if len(parts) > 2 else "platform"
 
@@ -198,7 +272,7 @@ def graph(root):
             if here.startswith("platform/") and len(parts) == 2:
                 here = "platform"
             for directory in PLATFORM_HEADER_DIRS:
-                if path.startswith(directory + "/"):
+                if os.path.dirname(path) == directory:
                     here = directory
             for _, kind, name in includes(root, path):
                 there = node(root, path, kind, name)

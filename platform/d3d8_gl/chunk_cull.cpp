@@ -5,7 +5,7 @@
 #include <cstring>
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 namespace {
 
@@ -164,5 +164,5 @@ size_t ChunkBounds::Visible(const float matrix[16], uint32_t first, uint32_t cou
     return ranges;
 }
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform

@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 class ChunkBounds {
   public:
@@ -40,5 +40,5 @@ class ChunkBounds {
     std::vector<float> groups_; // the same for each group of kRunsPerGroup runs
 };
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform

@@ -8,7 +8,7 @@
 #include <cstring>
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 enum class ColorSource : uint8_t { kMaterial = 0, kDiffuse = 1, kSpecular = 2 };
 enum class TexGen : uint8_t { kPassThrough = 0, kNormal = 1, kPosition = 2, kReflection = 3 };
@@ -59,5 +59,5 @@ struct FfpKeyHash {
     }
 };
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform

@@ -4,7 +4,7 @@
 #include <cstddef>
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 struct FfpLight {
     float diffuse[4];
@@ -42,5 +42,5 @@ static_assert(offsetof(FfpUniforms, alphaReference) == offsetof(FfpUniforms, vie
 // The GLSL declaration matching FfpUniforms.
 extern const char* const kFfpUniformBlockGlsl;
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 namespace {
 
@@ -52,5 +52,5 @@ void FlushPlan::EndFrame() {
     frameDrawn_ = 0;
 }
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform

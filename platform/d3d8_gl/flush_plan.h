@@ -18,7 +18,7 @@
 #include <cstdint>
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 class FlushPlan {
   public:
@@ -49,5 +49,5 @@ class FlushPlan {
     uint32_t drawLeft_ = 0; // of the draw begun
 };
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform

@@ -5,7 +5,7 @@
 #include <epoxy/gl.h>
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 struct GlFormat {
     GLenum internalFormat;
@@ -43,5 +43,5 @@ inline bool LookupFormat(D3DFORMAT format, GlFormat* out) {
     }
 }
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform

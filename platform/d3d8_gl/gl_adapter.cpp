@@ -14,7 +14,7 @@
 #include <cstdio>
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 namespace {
 
@@ -139,11 +139,11 @@ HRESULT GlAdapter::CreateBackend(HWND window, const D3DPRESENT_PARAMETERS& param
     return result;
 }
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform
 
 // The program's Direct3D draws with OpenGL.
 IDirect3D8* Direct3DCreate8(UINT sdkVersion) {
-    static platform::d3d8::GlAdapter adapter;
+    static platform::d3d8_gl::GlAdapter adapter;
     return platform::d3d8::CreateDirect3D(sdkVersion, adapter);
 }

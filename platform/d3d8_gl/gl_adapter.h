@@ -2,12 +2,12 @@
 // GL backends on the Win32 stand-in's windows.
 #pragma once
 
-#include "d3d8/backend.h"
+#include "d3d8_gl/contract.h"
 
 #include <SDL.h>
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 // Asks SDL for a context of the active profile (debug flag in checked builds) on the next
 // window, whose framebuffer gets at least the depth and stencil bits given.
@@ -27,5 +27,5 @@ class GlAdapter final : public Adapter {
                           std::unique_ptr<Backend>* backend) override;
 };
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform

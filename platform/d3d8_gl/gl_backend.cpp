@@ -12,7 +12,7 @@
 #include <cstdio>
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 namespace {
 
@@ -312,5 +312,5 @@ void GlBackend::MakeCurrent() {
         SDL_GL_MakeCurrent(window_, context_);
 }
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform

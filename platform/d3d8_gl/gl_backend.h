@@ -7,8 +7,7 @@
 // the dirty groups, through GlState, which filters redundant GL calls.
 #pragma once
 
-#include "d3d8/backend.h"
-#include "d3d8/present_fit.h"
+#include "d3d8_gl/contract.h"
 #include "d3d8_gl/chunk_cull.h"
 #include "d3d8_gl/ffp_key.h"
 #include "d3d8_gl/ffp_uniforms.h"
@@ -22,7 +21,7 @@
 #include <vector>
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 class GlBackend final : public Backend {
   public:
@@ -174,5 +173,5 @@ class GlBackend final : public Backend {
     FlushPlan flushPlan_;
 };
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 namespace {
 
@@ -68,5 +68,5 @@ void ResetProgramFailureCount() {
     programFailures = 0;
 }
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform

@@ -3,7 +3,7 @@
 #pragma once
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 // Installs the debug callback on the current context where the driver offers it.
 void InstallGlDebugCallback();
@@ -21,11 +21,11 @@ void CountProgramFailure();
 unsigned ProgramFailureCount();
 void ResetProgramFailureCount();
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform
 
 #ifdef QUORVANE_GL_CHECKS
-#define QV_GL_CHECK(where) ::platform::d3d8::CheckGlErrors(where)
+#define QV_GL_CHECK(where) ::platform::d3d8_gl::CheckGlErrors(where)
 #else
 #define QV_GL_CHECK(where) ((void)0)
 #endif

@@ -1,5 +1,5 @@
 // The GL draw: bring the dirty groups up to date, issue one GL draw.
-#include "d3d8/vertex_format.h"
+#include "d3d8_gl/contract.h"
 #include "d3d8_gl/gl_backend.h"
 #include "d3d8_gl/gl_debug.h"
 #include "d3d8_gl/gl_matrix.h"
@@ -8,7 +8,7 @@
 #include <algorithm>
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 namespace {
 
@@ -285,5 +285,5 @@ HRESULT GlBackend::Draw(const DrawCall& call, const DeviceState& state, uint32_t
     return D3D_OK;
 }
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform

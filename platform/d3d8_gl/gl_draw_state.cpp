@@ -1,6 +1,6 @@
 // The device's state in GL terms: the generated program's key, the uniform block, the
 // fixed-function GL state and the samplers.
-#include "d3d8/vertex_format.h"
+#include "d3d8_gl/contract.h"
 #include "d3d8_gl/gl_backend.h"
 #include "d3d8_gl/gl_matrix.h"
 #include "d3d8_gl/gl_profile.h"
@@ -10,7 +10,7 @@
 #include <cstring>
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 namespace {
 
@@ -383,5 +383,5 @@ void GlBackend::ApplySamplers(const DeviceState& state) {
     dirtySamplers_ = 0;
 }
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform

@@ -8,7 +8,7 @@
 #include <utility>
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 void GlBackend::PlaceBackBuffer() {
     int width = 0, height = 0;
@@ -272,5 +272,5 @@ void GlBackend::ReadBackBuffer(DWORD* pixels) {
     QV_GL_CHECK("LockRect (back buffer)");
 }
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform

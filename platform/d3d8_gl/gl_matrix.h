@@ -4,7 +4,7 @@
 #include <d3d8types.h>
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 // out = a b (row vectors: a applies first).
 inline void Multiply(const D3DMATRIX& a, const D3DMATRIX& b, D3DMATRIX& out) {
@@ -17,5 +17,5 @@ inline void Multiply(const D3DMATRIX& a, const D3DMATRIX& b, D3DMATRIX& out) {
         }
 }
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform

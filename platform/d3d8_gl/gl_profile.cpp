@@ -1,7 +1,7 @@
 #include "d3d8_gl/gl_profile.h"
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 namespace {
 
@@ -15,5 +15,5 @@ const GlProfile& ActiveGlProfile() {
     return kOpenGl33Core;
 }
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform

@@ -4,7 +4,7 @@
 #pragma once
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 struct GlProfile {
     const char* name;
@@ -20,5 +20,5 @@ struct GlProfile {
 // The profile the backend is built for: OpenGL 3.3 core.
 const GlProfile& ActiveGlProfile();
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform

@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 BufferId GlBackend::CreateBuffer(UINT length, bool dynamic, const uint8_t* bytes) {
     MakeCurrent();
@@ -235,5 +235,5 @@ void GlBackend::DestroyTexture(TextureId texture) {
     }
 }
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform

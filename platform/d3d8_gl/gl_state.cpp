@@ -1,7 +1,7 @@
 #include "d3d8_gl/gl_state.h"
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 GlState::GlState() {
     for (int unit = 0; unit < kUnits; ++unit) {
@@ -241,5 +241,5 @@ void GlState::UniformBufferRange(GLuint buffer, GLintptr offset, GLsizeiptr size
     glBindBufferRange(GL_UNIFORM_BUFFER, 0, buffer, offset, size);
 }
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform

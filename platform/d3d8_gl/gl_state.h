@@ -7,7 +7,7 @@
 #include <vector>
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 class GlState {
   public:
@@ -73,5 +73,5 @@ class GlState {
     Tri* Flag(GLenum capability);
 };
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform

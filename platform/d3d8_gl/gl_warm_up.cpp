@@ -9,7 +9,7 @@
 #include <dlfcn.h>
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 namespace {
 
@@ -93,5 +93,5 @@ const bool kWarmsUp = WhenTheFirstWindowOpens(&Start, &FinishGlWarmUp);
 
 } // namespace
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform

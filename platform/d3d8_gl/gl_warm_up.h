@@ -6,11 +6,11 @@
 #pragma once
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 // Waits for the warm-up and lets go of its connection; the first backend calls it once its
 // context is made. Does nothing when there was none.
 void FinishGlWarmUp();
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform

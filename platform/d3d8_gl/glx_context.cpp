@@ -8,7 +8,7 @@
 #include <dlfcn.h>
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 namespace {
 
@@ -107,5 +107,5 @@ SDL_GLContext CreateExactGlxContext(SDL_Window* window, int depthBits, int stenc
     return glXCreateContextAttribsARB(display, config, nullptr, True, attributes);
 }
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform

@@ -7,12 +7,12 @@
 #include <SDL.h>
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 // The context, or null where the window is not on X11, GLX cannot make contexts by their
 // attributes, or no configuration matches exactly; the caller then asks SDL for one. SDL takes
 // it as its own: made current, swapped and deleted through SDL_GL_*.
 SDL_GLContext CreateExactGlxContext(SDL_Window* window, int depthBits, int stencilBits);
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform

@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 namespace {
 
@@ -95,5 +95,5 @@ void ProgramCache::Clear() {
     programs_.clear();
 }
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform

@@ -8,7 +8,7 @@
 #include <unordered_map>
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 class ProgramCache {
   public:
@@ -27,5 +27,5 @@ class ProgramCache {
     std::unordered_map<FfpKey, GLuint, FfpKeyHash> programs_;
 };
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform

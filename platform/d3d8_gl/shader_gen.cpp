@@ -7,7 +7,7 @@
 #include <d3d8types.h>
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 const char* const kFfpUniformBlockGlsl = R"(
 struct Light {
@@ -427,5 +427,5 @@ std::string GenerateFragmentShader(const FfpKey& key) {
     return s;
 }
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform

@@ -6,7 +6,7 @@
 #include <string>
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 // Attribute locations shared by the generator and the vertex layout.
 enum AttributeLocation {
@@ -20,5 +20,5 @@ enum AttributeLocation {
 std::string GenerateVertexShader(const FfpKey& key);
 std::string GenerateFragmentShader(const FfpKey& key);
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform

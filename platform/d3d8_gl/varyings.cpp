@@ -5,7 +5,7 @@
 #include <vector>
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 namespace {
 
@@ -128,5 +128,5 @@ VaryingCode PlanVaryings(const FfpKey& key) {
     return code;
 }
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform

@@ -9,7 +9,7 @@
 #include <string>
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 struct VaryingCode {
     std::string vertexDeclarations;   // outputs, before main
@@ -21,5 +21,5 @@ struct VaryingCode {
 
 VaryingCode PlanVaryings(const FfpKey& key);
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform

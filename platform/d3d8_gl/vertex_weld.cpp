@@ -3,7 +3,7 @@
 #include <cstring>
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 namespace {
 
@@ -75,5 +75,5 @@ bool WeldVertices(const uint8_t* bytes, size_t length, size_t stride, WeldedVert
     return true;
 }
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform

@@ -9,7 +9,7 @@
 #include <vector>
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 struct WeldedVertices {
     std::vector<uint8_t> vertices; // distinct vertices, `stride` bytes each
@@ -22,5 +22,5 @@ struct WeldedVertices {
 // welding would not shrink the work by at least a quarter.
 bool WeldVertices(const uint8_t* bytes, size_t length, size_t stride, WeldedVertices& out);
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform

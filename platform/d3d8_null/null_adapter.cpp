@@ -5,7 +5,7 @@
 #include "d3d8_null/null_direct3d.h"
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_null {
 
 namespace {
 
@@ -44,7 +44,7 @@ NullTally& NullCounts() {
 
 IDirect3D8* CreateNullDirect3D() {
     static NullAdapter adapter;
-    return CreateDirect3D(D3D_SDK_VERSION, adapter);
+    return d3d8::CreateDirect3D(D3D_SDK_VERSION, adapter);
 }
 
 IDirect3DDevice8* CreateNullDevice(UINT width, UINT height) {
@@ -70,5 +70,5 @@ NullBackendCounts NullBackendTotals() {
             tally.presents.load()};
 }
 
-} // namespace d3d8
+} // namespace d3d8_null
 } // namespace platform

@@ -7,7 +7,7 @@
 #include <cstring>
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_null {
 
 NullBackend::NullBackend(const D3DPRESENT_PARAMETERS& parameters)
     : width_(parameters.BackBufferWidth), height_(parameters.BackBufferHeight),
@@ -57,7 +57,7 @@ void NullBackend::DestroyBuffer(BufferId buffer) {
 }
 
 TextureId NullBackend::CreateTexture(D3DFORMAT format, const TextureLevel* levels, UINT count) {
-    const UINT texelBytes = TexelBytes(format);
+    const UINT texelBytes = d3d8::TexelBytes(format);
     if (texelBytes == 0 || count == 0)
         return 0;
     size_t slot = 0;
@@ -121,5 +121,5 @@ void NullBackend::ReadBackBuffer(DWORD* pixels) {
     std::memcpy(pixels, backBuffer_.data(), backBuffer_.size() * sizeof(DWORD));
 }
 
-} // namespace d3d8
+} // namespace d3d8_null
 } // namespace platform

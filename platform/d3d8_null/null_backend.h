@@ -7,7 +7,17 @@
 #include <vector>
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_null {
+
+// The contract it implements (backend.h) and the state a draw hands it.
+using d3d8::Adapter;
+using d3d8::AdapterLimits;
+using d3d8::Backend;
+using d3d8::BufferId;
+using d3d8::DeviceState;
+using d3d8::DrawCall;
+using d3d8::TextureId;
+using d3d8::TextureLevel;
 
 class NullBackend final : public Backend {
   public:
@@ -42,5 +52,5 @@ class NullBackend final : public Backend {
     std::vector<DWORD> backBuffer_;
 };
 
-} // namespace d3d8
+} // namespace d3d8_null
 } // namespace platform

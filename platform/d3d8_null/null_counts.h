@@ -5,12 +5,12 @@
 #include <cstddef>
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_null {
 
 struct NullTally {
     std::atomic<size_t> buffers{0}, textures{0}, draws{0}, clears{0}, presents{0};
 };
 NullTally& NullCounts();
 
-} // namespace d3d8
+} // namespace d3d8_null
 } // namespace platform

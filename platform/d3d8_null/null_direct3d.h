@@ -10,7 +10,7 @@
 #include <cstddef>
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_null {
 
 // A new Direct3D object over the null backend, with one reference.
 IDirect3D8* CreateNullDirect3D();
@@ -28,5 +28,5 @@ struct NullBackendCounts {
 };
 NullBackendCounts NullBackendTotals();
 
-} // namespace d3d8
+} // namespace d3d8_null
 } // namespace platform

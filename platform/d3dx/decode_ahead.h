@@ -19,11 +19,11 @@ namespace d3dx {
 // before. Returns at once.
 void DecodeSiblingsAhead(const std::string& path);
 
-// The worker's result for `path` when it decoded exactly `bytes`: true with `decoded` (the
-// decoder's verdict), `image` and `format` set, and `halves` holding what HalveBox makes of the
-// image, again and again down to one texel; false when the caller is to decode itself. Waits
-// for a worker that is decoding the file now.
-bool TakeDecodedAhead(const std::string& path, const std::vector<uint8_t>& bytes, Image& image,
+// The worker's result for `path` when it decoded exactly the `size` bytes at `bytes`: true with
+// `decoded` (the decoder's verdict), `image` and `format` set, and `halves` holding what HalveBox
+// makes of the image, again and again down to one texel; false when the caller is to decode itself.
+// Waits for a worker that is decoding the file now.
+bool TakeDecodedAhead(const std::string& path, const uint8_t* bytes, size_t size, Image& image,
                       std::vector<Image>& halves, ImageFormat& format, bool& decoded);
 
 // To be called when the caller is done with an image it took: once nothing is decoded ahead any

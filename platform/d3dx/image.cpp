@@ -1,11 +1,9 @@
-// Format sniffing, size limits and file reading shared by the decoders.
+// Format sniffing and size limits shared by the decoders.
 #include "d3dx/image.h"
 
 #include <cstdio>
 #include <cstring>
 #include <new>
-
-#include <platform_open_file.h>
 
 namespace d3dx {
 
@@ -61,31 +59,6 @@ bool DecodeImage(const uint8_t* data, size_t size, Image& out, ImageFormat* form
     }
     out.Clear();
     return false;
-}
-
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    bytes.clear();
-    // Only a regular file, opened without blocking: a FIFO would stall the caller for ever.
-    FILE* f = platform::OpenRegularFile(path.c_str(), "rb");
-    if (!f)
-        return false;
-    bool ok = std::fseek(f, 0, SEEK_END) == 0;
-    long length = ok ? std::ftell(f) : -1;
-    ok = ok && length >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
-    // A compressed image is never larger than its decoded limit plus generous headers.
-    ok = ok && uint64_t(length) <= kMaxImageBytes + (1u << 20);
-    if (ok) {
-        try {
-            bytes.resize(size_t(length));
-        } catch (const std::bad_alloc&) {
-            ok = false;
-        }
-    }
-    ok = ok && (length == 0 || std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size());
-    std::fclose(f);
-    if (!ok)
-        bytes.clear();
-    return ok;
 }
 
 } // namespace d3dx

@@ -48,7 +48,8 @@ bool DecodeTga(const uint8_t* data, size_t size, Image& out);
 ImageFormat SniffImageFormat(const uint8_t* data, size_t size);
 bool DecodeImage(const uint8_t* data, size_t size, Image& out, ImageFormat* format = nullptr);
 
-// The whole file, or false when it cannot be opened or read.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
+// The largest image file read: its decoded limit plus generous headers. Files are read with the
+// platform's one whole-file reader (platform_file.h: platform::ReadWholeFile).
+constexpr size_t kMaxImageFileBytes = size_t(kMaxImageBytes) + (1u << 20);
 
 } // namespace d3dx

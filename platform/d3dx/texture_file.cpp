@@ -4,6 +4,7 @@
 #include "d3dx/decode_ahead.h"
 #include "d3dx/image.h"
 #include "d3dx/image_ops.h"
+#include "platform_file.h"
 #include "platform_path.h"
 
 #include <algorithm>
@@ -51,20 +52,21 @@ HRESULT LoadTextureFile(IDirect3DDevice8* device, LPCSTR srcFile, UINT width, UI
                         D3DCOLOR colorKey, D3DXIMAGE_INFO* srcInfo, IDirect3DTexture8*& created) {
 
     const std::string path = platform::ResolvePath(srcFile);
-    std::vector<uint8_t> bytes;
-    if (!d3dx::ReadWholeFile(path, bytes))
+    platform::FileBytes file;
+    if (platform::ReadWholeFile(path.c_str(), d3dx::kMaxImageFileBytes, &file) !=
+        platform::FileStatus::kOk)
         return D3DERR_NOTFOUND;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(file.data());
     d3dx::DecodeSiblingsAhead(path);
     d3dx::Image image;
     d3dx::ImageFormat fileFormat = d3dx::ImageFormat::Unknown;
     std::vector<d3dx::Image> halves; // the mip levels' images, when made ahead
     bool decoded = false;
-    if (!d3dx::TakeDecodedAhead(path, bytes, image, halves, fileFormat, decoded))
-        decoded = d3dx::DecodeImage(bytes.data(), bytes.size(), image, &fileFormat);
+    if (!d3dx::TakeDecodedAhead(path, bytes, file.size(), image, halves, fileFormat, decoded))
+        decoded = d3dx::DecodeImage(bytes, file.size(), image, &fileFormat);
     if (!decoded)
         return D3DXERR_INVALIDDATA;
-    bytes.clear();
-    bytes.shrink_to_fit();
+    file.Reset();
 
     if (srcInfo) {
         srcInfo->Width = image.width;

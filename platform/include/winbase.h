@@ -1,7 +1,7 @@
 // Process services of the platform layer.
 //
 // Offers: QueryPerformanceFrequency / QueryPerformanceCounter over the host's monotonic clock
-// (nanoseconds: the frequency is 1,000,000,000) and Sleep (platform/time);
+// (nanoseconds: the frequency is 1,000,000,000) and Sleep (platform/clock/linux);
 // GetCurrentDirectoryA (a host path with '/'; the length without the terminator, or the size
 // needed when the buffer is too small), SetCurrentDirectoryA (the path mapped as
 // platform::ResolvePath maps it, so '\\' separators and differing case are accepted),

@@ -28,9 +28,9 @@ PLATFORM_LIBRARIES = [
     ("GL/gl.h", "platform/d3d8_gl/gl_backend.cpp"),
     ("ft2build.h", "platform/gdi/font_face.cpp"),
     ("fontconfig/fontconfig.h", "platform/gdi/font_matcher.cpp"),
-    ("png.h", "platform/d3dx/image_png.cpp"),
-    ("jpeglib.h", "platform/d3dx/image_jpeg.cpp"),
-    ("zlib.h", "platform/d3dx/image_png.cpp"),
+    ("png.h", "platform/d3dx/linux/image_png.cpp"),
+    ("jpeglib.h", "platform/d3dx/linux/image_jpeg.cpp"),
+    ("zlib.h", "platform/d3dx/linux/image_png.cpp"),
 ]
 
 # What the system's code is given, which the same command must compile.

@@ -19,7 +19,8 @@ _loader.exec_module(check_layers)
 FIXTURE = [
     "platform/include/windows.h",
     "platform/d3dx/include/d3dx8.h",
-    "platform/own/platform_path.h",
+    "platform/path/platform_path.h",
+    "platform/path/linux/path_internal.h",
     "platform/win32/sdl_window.h",
     "base/log.h",
     "app/globals.h",
@@ -55,6 +56,9 @@ CASES = [
     # The platform's insides, by any path.
     ("render/x.cpp", '#include "platform/win32/sdl_window.h"', "outside the headers"),
     ("render/x.cpp", '#include "../platform/win32/sdl_window.h"', "outside the headers"),
+    # A seam's header, but not the host's body beneath it.
+    ("model/x.cpp", "#include <linux/path_internal.h>", "outside the headers"),
+    ("model/x.cpp", '#include "platform/path/linux/path_internal.h"', "outside the headers"),
     # Against the arrows.
     ("engine/x.cpp", '#include "app/globals.h"', "engine/ may not include from app/"),
     ("model/x.cpp", '#include "app/globals.h"', "model/ may not include from app/"),
@@ -72,6 +76,30 @@ CASES = [
     ("fuzz/x.cpp", '#include "tests/support/forwarding_device.h"', None),
     ("bench/x.cpp", '#include "tests/model/model_test_support.h"', "bench includes from tests/"),
     ("fuzz/x.cpp", '#include "../tests/model/model_test_support.h"', "fuzz includes from tests/"),
+]
+
+# (file, its text, None when the tree passes or a part of the one reason it is refused): the
+# device's namespaces and includes, and the folders of each host.
+LAYOUT_CASES = [
+    ("platform/d3d8_gl/x.cpp", "namespace platform {\nnamespace d3d8_gl {\nnamespace {\n}\n}\n}\n",
+     None),
+    ("platform/d3d8_gl/x.cpp", "namespace platform {\nnamespace d3d8 {\n}\n}\n",
+     "namespace d3d8 in platform/d3d8_gl/: its namespace is platform::d3d8_gl"),
+    ("platform/d3d8_null/x.h", "namespace platform::d3d8 {\n}\n", "is platform::d3d8_null"),
+    ("platform/d3d8/x.cpp", "namespace platform {\nnamespace d3d8_gl {\n}\n}\n",
+     "is platform::d3d8"),
+    ("platform/d3d8/x.cpp", "namespace {\n}\n", None),
+    ("platform/d3d8_gl/x.cpp", '#include "d3d8/backend.h"\n', None),
+    ("platform/d3d8_null/x.cpp", '#include "d3d8/backend.h"\n', None),
+    ("platform/d3d8/x.cpp", '#include "d3d8_gl/gl_backend.h"\n', "platform/d3d8/ may not include"),
+    ("platform/d3d8/x.cpp", '#include "d3d8_null/null_backend.h"\n', "may not include"),
+    ("platform/d3d8_null/x.cpp", '#include "d3d8_gl/gl_debug.h"\n', "may not include"),
+    ("platform/d3d8_gl/x.cpp", '#include "d3d8_null/null_direct3d.h"\n', "may not include"),
+    ("platform/path/linux/y.cpp", "// a body\n", None),
+    ("platform/file/web/y.cpp", "// a body\n", None),
+    ("platform/path/y.cpp", "// a body\n", "a seam's body belongs in the subfolder of its host"),
+    ("platform/win32/x11/y.cpp", "// a body\n", "subfolders are its hosts"),
+    ("platform/d3dx/include/y.h", "#pragma once\n", None),
 ]
 
 
@@ -99,6 +127,22 @@ class CheckLayers(unittest.TestCase):
                 else:
                     self.assertEqual(len(failures), 1, failures)
                     self.assertTrue(failures[0].startswith(path + ":3: "), failures[0])
+                    self.assertIn(reason, failures[0])
+
+    def test_the_device_layers_and_the_host_folders(self):
+        for path, text, reason in LAYOUT_CASES:
+            with self.subTest(path=path, text=text), tempfile.TemporaryDirectory() as root:
+                for header in FIXTURE:
+                    write(root, header, "#pragma once\n")
+                write(root, path, text)
+                failures = check_layers.check(root)
+                if reason is None:
+                    self.assertEqual(failures, [])
+                else:
+                    self.assertEqual(len(failures), 1, failures)
+                    # Named by the file, or by the folder that should not be there.
+                    where = failures[0].split(":", 1)[0].rstrip("/")
+                    self.assertTrue(path.startswith(where), failures[0])
                     self.assertIn(reason, failures[0])
 
     def test_the_graph_counts_each_arrow(self):

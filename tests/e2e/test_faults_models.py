@@ -9,16 +9,9 @@ The cases of one model run one after another in one X server (input devices are 
 by a window in front, so two programs may not share a server); the four models run in parallel,
 each in a child process with its own server (QUORVANE_FAULT_JOBS, default 2).
 """
-import os
-import pathlib
-import re
-import subprocess
-import sys
 import time
-from concurrent.futures import ThreadPoolExecutor
 
 import harness
-from test_leaks import SANITIZER_OPTIONS, sanitizer_findings
 
 # (engine name, path as the engine writes it)
 MODELS = [
@@ -28,8 +21,7 @@ MODELS = [
     ("cloudbox", "data/objects/cloud box/cloud box.txt"),
 ]
 
-TEARDOWN = [b"MAIN - engine.Initialize() failed.\n", b"D3D Shutdown called. \n",
-            b"DI - ShutdownDirectInput() called.\n"]
+TEARDOWN = harness.split_lines(harness.INIT_FAILED + harness.SHUTDOWN_LINES)
 
 MDL = {
     "type": b"MDL - File loaded by LoadModel was not of the correct file type \n",
@@ -168,14 +160,6 @@ def cases_for(data):
     return cases
 
 
-def consecutive(lines, expected):
-    """True when expected occurs in lines as a run of consecutive lines."""
-    for start in range(len(lines) - len(expected) + 1):
-        if lines[start:start + len(expected)] == expected:
-            return True
-    return False
-
-
 def run_model_cases(h, index):
     name, relative = MODELS[index]
     later = [n for n, _ in MODELS[index + 1:]]
@@ -196,7 +180,7 @@ def run_model_cases(h, index):
             else:
                 target.write_bytes(contents)
             q.config(width=320, height=240, showfps=0)
-            q.start(env=SANITIZER_OPTIONS)
+            q.start(env=harness.SANITIZER_OPTIONS)
             box = q.wait_message_box("Error", timeout=60)
             h.check_equal(box.text, "Failed to initialize program!", "%s: box text" % label)
             q.dismiss(box)
@@ -204,7 +188,7 @@ def run_model_cases(h, index):
             lines = q.log_lines()
             expected = ([MDL[step]] if MDL[step] else []) + [
                 b"ENG - %s not loaded.\n" % name.encode()] + TEARDOWN
-            if not h.check(consecutive(lines, expected),
+            if not h.check(harness.consecutive(lines, expected),
                            "%s: the log lacks %r in a row" % (label, expected)):
                 print(b"".join(lines).decode(errors="replace"))
             h.check_equal(lines[-3:], TEARDOWN, "%s: the log's last lines" % label)
@@ -213,7 +197,7 @@ def run_model_cases(h, index):
             for other in later:
                 h.check(not any(line.startswith(b"ENG - %s " % other.encode())
                                 for line in lines), "%s: %s was looked at" % (label, other))
-            findings = sanitizer_findings(q.stderr())
+            findings = harness.sanitizer_findings(q.stderr())
             h.check(not findings, "%s: sanitizer findings in our code:\n%s"
                     % (label, "\n\n".join(findings)))
             for earlier, _ in MODELS[:index]:
@@ -241,30 +225,5 @@ def test_cloudbox_faults(h):
 TESTS = [test_title_model_faults, test_level_faults, test_skybox_faults, test_cloudbox_faults]
 
 
-def run_in_parallel(script, tests):
-    """Runs each test of the script in a child process of its own, so that each has a private
-    X server, QUORVANE_FAULT_JOBS (default 2) at a time."""
-    jobs = int(os.environ.get("QUORVANE_FAULT_JOBS", "2"))
-
-    def child(test):
-        done = subprocess.run([sys.executable, script, test.__name__], stdout=subprocess.PIPE,
-                              stderr=subprocess.STDOUT, text=True)
-        return test.__name__, done.returncode, done.stdout
-
-    failed = []
-    with ThreadPoolExecutor(max_workers=max(1, jobs)) as pool:
-        for name, code, output in pool.map(child, tests):
-            print(output, end="", flush=True)
-            if code != 0:
-                failed.append(name)
-    if failed:
-        print("%d failed: %s" % (len(failed), ", ".join(failed)), flush=True)
-        sys.exit(1)
-    print("all passed", flush=True)
-
-
 if __name__ == "__main__":
-    if len(sys.argv) > 1:
-        harness.main(*TESTS)
-    else:
-        run_in_parallel(__file__, TESTS)
+    harness.main_parallel(*TESTS)

@@ -6,12 +6,11 @@ code 0 and no process left; the failure cases with their box and their log lines
 Note on the log: the tests run as root, for whom a read-only directory is still writable, so a
 log that cannot be opened is made by a directory named logfile.log inside log/.
 """
-import sys
 import time
 
 import harness
-from test_faults_models import TEARDOWN, consecutive, run_in_parallel
-from test_leaks import SANITIZER_OPTIONS, sanitizer_findings
+
+TEARDOWN = harness.split_lines(harness.INIT_FAILED + harness.SHUTDOWN_LINES)
 
 INIT_BOX = "Failed to initialize program!"
 LOG_BOX = ("Failed to initialize the logfile.  Please make sure that all files are in the "
@@ -44,14 +43,14 @@ def image_variants(original):
 
 
 def check_clean(h, q, label):
-    findings = sanitizer_findings(q.stderr())
+    findings = harness.sanitizer_findings(q.stderr())
     h.check(not findings, "%s: sanitizer findings in our code:\n%s"
             % (label, "\n\n".join(findings)))
 
 
 def start_and_fail_initialisation(h, q, label):
     """Starts the program, expects the initialisation box, dismisses it; returns the log."""
-    q.start(env=SANITIZER_OPTIONS)
+    q.start(env=harness.SANITIZER_OPTIONS)
     box = q.wait_message_box("Error", timeout=60)
     h.check_equal(box.text, INIT_BOX, "%s: box text" % label)
     q.dismiss(box)
@@ -76,7 +75,7 @@ def test_fixed_image_faults(h):
                 else:
                     path.write_bytes(contents)
                 lines = start_and_fail_initialisation(h, q, label)
-                h.check(consecutive(lines, expected + TEARDOWN),
+                h.check(harness.consecutive(lines, expected + TEARDOWN),
                         "%s: the log lacks %r in a row" % (label, expected))
 
 
@@ -86,7 +85,7 @@ def test_log_cannot_be_opened(h):
             q.remove_log_dir()
             if case != "no log directory":
                 (q.workdir / "log" / "logfile.log").mkdir(parents=True)
-            q.start(env=SANITIZER_OPTIONS)
+            q.start(env=harness.SANITIZER_OPTIONS)
             box = q.wait_message_box("Error!", timeout=30)
             h.check_equal(box.text, LOG_BOX, "%s: box text" % case)
             q.dismiss(box)
@@ -110,7 +109,7 @@ def outcome_of(h, q, label, timeout=60):
         log = q.log() or b""
         if INIT_OK in log:
             state["outcome"] = "runs"
-        elif q._search("Error"):
+        elif q.windows_named("Error"):
             state["outcome"] = "box"
         elif not q.running():
             state["outcome"] = "ended"
@@ -157,7 +156,7 @@ def test_configuration_values(h):
         settings.update(config)
         with h.program() as q:
             q.config(**settings)
-            q.start(env=SANITIZER_OPTIONS)
+            q.start(env=harness.SANITIZER_OPTIONS)
             outcome = outcome_of(h, q, label)
             print("  %s: %s" % (label, outcome), flush=True)
             h.check(outcome in allowed, "%s: the program %s (allowed: %s)"
@@ -178,7 +177,8 @@ def test_configuration_values(h):
                 lines = q.log_lines()
                 h.check_equal([b.text for b in q.message_boxes()], [INIT_BOX],
                               "%s: boxes shown" % label)
-                h.check(consecutive(lines, [b"ENG - d3d.D3DInitialize() failed.\n"] + TEARDOWN),
+                h.check(harness.consecutive(
+                    lines, [b"ENG - d3d.D3DInitialize() failed.\n"] + TEARDOWN),
                         "%s: the device failure is not the last step" % label)
                 failing = lines[lines.index(b"ENG - d3d.D3DInitialize() failed.\n") - 1] \
                     if b"ENG - d3d.D3DInitialize() failed.\n" in lines else b""
@@ -204,7 +204,7 @@ def test_configuration_values(h):
 
 def test_no_display(h):
     with h.program() as q:
-        q.start(display=False, env=SANITIZER_OPTIONS)
+        q.start(display=False, env=harness.SANITIZER_OPTIONS)
         h.check_equal(q.wait_exit(timeout=30), 0, "exit code")
         check_clean(h, q, "no display")
         h.check("display" in q.stderr().lower(),
@@ -221,22 +221,22 @@ def test_window_closed_while_box_open(h):
         with h.program() as q:
             q.config(width=320, height=240, showfps=0)
             q.remove("data/objects/level/level.txt")
-            q.start(env=SANITIZER_OPTIONS)
+            q.start(env=harness.SANITIZER_OPTIONS)
             window = q.wait_window(timeout=60)
             box = q.wait_message_box("Error", timeout=60)
             if case == "close the program's window":
-                harness._run(["wmctrl", "-i", "-c", str(window)], q._env())
+                q.close_window(window)
             else:
-                harness._run(["wmctrl", "-i", "-c", str(box.window_id)], q._env())
+                q.close_window(box.window_id)
             # The box may go with the window or stay until it is answered.
             try:
                 h.wait_until(lambda: not q.running(), 5, "the program to end")
             except harness.Failure:
-                if q._search("Error"):
+                if q.windows_named("Error"):
                     q.dismiss(box)
             h.check_equal(q.wait_exit(timeout=30), 0, "%s: exit code" % case)
             lines = q.log_lines()
-            h.check(consecutive(lines, [b"ENG - level not loaded.\n"] + TEARDOWN),
+            h.check(harness.consecutive(lines, [b"ENG - level not loaded.\n"] + TEARDOWN),
                     "%s: the log lacks the failure and teardown lines" % case)
             check_clean(h, q, case)
 
@@ -245,7 +245,4 @@ TESTS = [test_fixed_image_faults, test_log_cannot_be_opened, test_configuration_
          test_no_display, test_window_closed_while_box_open]
 
 if __name__ == "__main__":
-    if len(sys.argv) > 1:
-        harness.main(*TESTS)
-    else:
-        run_in_parallel(__file__, TESTS)
+    harness.main_parallel(*TESTS)

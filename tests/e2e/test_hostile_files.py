@@ -9,17 +9,14 @@ made of pieces of two runs.
 QUORVANE_RACE_RUNS (default 12) sets how often the shrinking-model race runs.
 """
 import os
-import pathlib
 import random
 import re
 import struct
-import subprocess
 import threading
 import time
 import zlib
 
 import harness
-from test_leaks import SANITIZER_OPTIONS, sanitized, sanitizer_findings
 
 MODEL_BOX = "Failed to initialize program!"
 CONFIG_BOX = "Failed to read in configuration file."
@@ -27,8 +24,7 @@ LOG_BOX = ("Failed to initialize the logfile.  Please make sure that all files a
            "correct directories.")
 CONFIG_FAILED = b"MAIN - engine.ReadConfigurationFile() failed.\n"
 OPEN_FAILED = b"MDL - LoadModel failed to open file\n"
-TEARDOWN = [b"MAIN - engine.Initialize() failed.\n", b"D3D Shutdown called. \n",
-            b"DI - ShutdownDirectInput() called.\n"]
+TEARDOWN = harness.split_lines(harness.INIT_FAILED + harness.SHUTDOWN_LINES)
 TITLE_MODEL = "data/objects/qvn/qvn.txt"
 LEVEL_MODEL = "data/objects/level/level.txt"
 
@@ -49,7 +45,7 @@ def expect_model_failure(h, q, label, model_line, model="model", timeout=30):
     h.check(any(lines[i:i + len(expected)] == expected for i in range(len(lines))),
             "%s: the log lacks %r in a row:\n%s" % (label, expected, b"".join(lines).decode()))
     h.check_equal(lines[-3:], TEARDOWN, "%s: the log's last lines" % label)
-    findings = sanitizer_findings(q.stderr())
+    findings = harness.sanitizer_findings(q.stderr())
     h.check(not findings, "%s: sanitizer findings:\n%s" % (label, "\n\n".join(findings)))
 
 
@@ -87,7 +83,7 @@ def test_model_not_a_file(h):
         with h.program() as q:
             prepare(q)
             replace_with(q.workdir / TITLE_MODEL, kind)
-            q.start(env=SANITIZER_OPTIONS)
+            q.start(env=harness.SANITIZER_OPTIONS)
             expect_model_failure(h, q, "model is a %s" % kind, OPEN_FAILED)
         print("  model is a %s: %.1f s" % (kind, time.monotonic() - started), flush=True)
 
@@ -98,7 +94,7 @@ def test_texture_not_a_file(h):
         with h.program() as q:
             prepare(q)
             replace_with(first_texture(q, TITLE_MODEL), kind)
-            q.start(env=SANITIZER_OPTIONS)
+            q.start(env=harness.SANITIZER_OPTIONS)
             expect_model_failure(h, q, "texture is a %s" % kind, None)
 
 
@@ -107,7 +103,7 @@ def test_configuration_not_a_file(h):
     for kind in ["fifo", "directory"]:
         with h.program() as q:
             replace_with(q.workdir / "system" / "config.cfg", kind)
-            q.start(env=SANITIZER_OPTIONS)
+            q.start(env=harness.SANITIZER_OPTIONS)
             box = q.wait_message_box("Error", timeout=30)
             h.check_equal(box.text, CONFIG_BOX, "configuration is a %s: box text" % kind)
             q.dismiss(box)
@@ -122,7 +118,7 @@ def test_log_not_a_file(h):
             log = q.workdir / "log" / "logfile.log"
             log.parent.mkdir(exist_ok=True)
             replace_with(log, kind)
-            q.start(env=SANITIZER_OPTIONS)
+            q.start(env=harness.SANITIZER_OPTIONS)
             box = q.wait_message_box("Error!", timeout=30)
             h.check_equal(box.text, LOG_BOX, "log is a %s: box text" % kind)
             q.dismiss(box)
@@ -157,10 +153,10 @@ def test_model_shrinks_while_loading(h):
 
             shrinker = threading.Thread(target=shrink, daemon=True)
             shrinker.start()
-            q.start(env=SANITIZER_OPTIONS)
+            q.start(env=harness.SANITIZER_OPTIONS)
             try:
                 def settled():
-                    if q._search("Error") or q._search(harness.TITLE) and \
+                    if q.windows_named("Error") or q.windows_named(harness.TITLE) and \
                             b"MAIN - engine.Initialize() successful.\n" in q.log_lines():
                         return True
                     if not q.running():
@@ -171,7 +167,7 @@ def test_model_shrinks_while_loading(h):
                 stop.set()
                 shrinker.join()
             label = "race run %d" % run
-            if q._search("Error"):
+            if q.windows_named("Error"):
                 expect_model_failure(h, q, label, None, model="level", timeout=5)
                 outcomes["refused"] += 1
             elif q.running():
@@ -226,7 +222,7 @@ def textures_beyond_memory(h, label, env, memory_limit=None):
         (model.parent / "big.png").write_bytes(big_png(4096))
         model.write_bytes(with_materials(model.read_bytes(), 30, "big.png"))
         started = time.monotonic()
-        q.start(env=dict(SANITIZER_OPTIONS, **env), memory_limit=memory_limit)
+        q.start(env=dict(harness.SANITIZER_OPTIONS, **env), memory_limit=memory_limit)
         expect_model_failure(h, q, label, None, timeout=120)
         h.check("bad_alloc" not in q.stderr() and "terminate" not in q.stderr(),
                 "%s: no exception escaped:\n%s" % (label, q.stderr()))
@@ -238,7 +234,7 @@ def test_textures_beyond_memory(h):
     # here 128 MiB under a 1 GiB limit, so one such texture fits and the second is refused. The
     # sanitizers cannot run under a memory limit (they reserve terabytes of address space), so
     # there the budget is lowered through its setting instead.
-    if not sanitized(harness._default_run_dir() / "quorvane"):
+    if not harness.sanitized(harness.default_run_dir() / "quorvane"):
         textures_beyond_memory(h, "under a 1 GiB data limit", {}, memory_limit=1 << 30)
     textures_beyond_memory(h, "with a 128 MiB budget", {"QUORVANE_TEXTURE_MEMORY_MB": "128"})
 
@@ -256,31 +252,24 @@ def test_instances_share_a_directory(h):
         q.wait_window()
         others = []
         for i in range(count - 1):
-            err = open(q.workdir.parent / ("stderr-%d.txt" % i), "wb")
-            others.append((harness._start_process(["./quorvane"], cwd=str(q.workdir),
-                                                  env=q._env(), stdout=subprocess.DEVNULL,
-                                                  stderr=err, stdin=subprocess.DEVNULL), err))
+            others.append(q.start_another(q.workdir.parent / ("stderr-%d.txt" % i)))
         try:
             def boxes():
-                return len(q._search("Error!")) >= count - 1
+                return len(q.windows_named("Error!")) >= count - 1
             h.wait_until(boxes, 60, "a box from each later program")
             deadline = time.monotonic() + 60
-            while q._search("Error!") and time.monotonic() < deadline:
-                window = str(q._search("Error!")[0])
-                harness._run(["xdotool", "windowactivate", "--sync", window], q._env(), timeout=5)
-                harness._run(["xdotool", "key", "--clearmodifiers", "Return"], q._env())
+            while q.windows_named("Error!") and time.monotonic() < deadline:
+                q.answer(q.windows_named("Error!")[0], "Return")
                 time.sleep(0.2)
-            for process, err in others:
-                h.check_equal(process.wait(timeout=30), 0, "a later program's exit code")
-                err.close()
+            for other in others:
+                h.check_equal(other.wait_exit(timeout=30), 0, "a later program's exit code")
             for i in range(count - 1):
                 text = (q.workdir.parent / ("stderr-%d.txt" % i)).read_text(errors="replace")
                 h.check("Failed to initialize the logfile." in text,
                         "a later program showed the log's box:\n%s" % text)
         finally:
-            for process, err in others:
-                harness._end_process(process)
-                err.close()
+            for other in others:
+                other.stop()
         h.check(q.running(), "the first program still runs")
         q.close_window()
         h.check_equal(q.wait_exit(), 0, "exit code")

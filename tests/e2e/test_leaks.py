@@ -4,8 +4,9 @@ In the sanitizer build (the program links AddressSanitizer) the program runs as 
 LeakSanitizer at exit and the system libraries' own leaks suppressed (tools/lsan.supp). The GL
 driver is unloaded before the leak check, so what it keeps shows as "<unknown module>" and no
 suppression can name it; LeakSanitizer therefore reports without changing the exit code, and
-sanitizer_findings() below fails on every leak with a frame in our code, and on any address or
-undefined-behaviour report or GL error (the device checks after every operation there). In any other build the program runs under valgrind's memcheck at a
+harness.sanitizer_findings() fails on every leak with a frame in our code, and on any address
+or undefined-behaviour report or GL error (the device checks after every operation there). In
+any other build the program runs under valgrind's memcheck at a
 small resolution, with the system libraries' findings suppressed (tools/valgrind.supp); the test
 then requires no error and nothing definitely or indirectly lost. QUORVANE_LEAKS_VALGRIND=0
 leaves memcheck out of a normal build's run (the test then only drives the run).
@@ -21,52 +22,6 @@ SOURCE = harness.SOURCE_DIR
 QUIT_LINES = [b"ENG - GameState set to Quit by InputHandler.  Now quitting...\n",
               b"ENG - Gamestate Set to Quit in main loop.  Quiting program... \n",
               b"----- Program Successful -----\n"]
-# alloc_dealloc_mismatch is off because the GL driver's compiler (libLLVM) frees with free()
-# what it took with operator new; memcheck still checks our code for mismatched releases.
-# intercept_tls_get_addr is off as in tools/sanitizer-env.sh: with it, the leak check at exit
-# can fail on the thread-local blocks of the driver's threads, and the process aborts.
-SANITIZER_OPTIONS = {
-    "ASAN_OPTIONS": "detect_leaks=1:abort_on_error=1:alloc_dealloc_mismatch=0:"
-                    "intercept_tls_get_addr=0",
-    "LSAN_OPTIONS": "suppressions=%s:print_suppressions=0:exitcode=0"
-                    % (SOURCE / "tools" / "lsan.supp"),
-    "UBSAN_OPTIONS": "print_stacktrace=1:halt_on_error=1:abort_on_error=1",
-}
-OUR_CODE = ["/%s/" % part for part in ("base", "app", "engine", "render", "model", "platform")]
-
-
-def sanitizer_findings(stderr):
-    """Address and undefined-behaviour reports, GL errors the device saw, and every leak that
-    has a frame in our code (by source path under the checkout, or by the program's own module),
-    as text blocks."""
-    findings = []
-    lines = stderr.splitlines()
-    for i, line in enumerate(lines):
-        if "ERROR: AddressSanitizer" in line or "runtime error:" in line:
-            findings.append("\n".join(lines[i:i + 30]))
-        elif line.startswith("d3d8: GL error"):  # the device's checks in sanitizer builds
-            findings.append(line)
-    record = []
-    for line in lines + [""]:
-        if re.match(r"^(Direct|Indirect) leak of ", line):
-            record = [line]
-        elif record and re.match(r"^\s+#\d+ ", line):
-            record.append(line)
-        elif record:
-            frames = record[2:]  # frame #0 is the allocator, in the sanitizer's runtime
-            ours = any(str(SOURCE) in frame and any(part in frame for part in OUR_CODE) or
-                       "/quorvane+0x" in frame for frame in frames)
-            if ours:
-                findings.append("\n".join(record))
-            record = []
-    return findings
-
-
-def sanitized(program):
-    with open(program, "rb") as binary:
-        return b"__asan_init" in binary.read()
-
-
 def use_valgrind(workdir, log_path):
     """Puts a wrapper in place of ./quorvane that runs the real one under memcheck."""
     real = workdir / "quorvane.real"
@@ -107,14 +62,14 @@ def whole_run(h, q, slow):
 def test_whole_run_leaks(h):
     with h.program() as q:
         program = q.workdir / "quorvane"
-        asan = sanitized(program)
+        asan = harness.sanitized(program)
         valgrind = not asan and os.environ.get("QUORVANE_LEAKS_VALGRIND", "1") != "0"
         if valgrind and not shutil.which("valgrind"):
             h.fail("valgrind is not installed (tools/deps.sh test installs it)")
         memcheck_log = h.artifacts / "memcheck.txt"
         env = {}
         if asan:
-            env = dict(SANITIZER_OPTIONS)
+            env = dict(harness.SANITIZER_OPTIONS)
             print("  checking with LeakSanitizer", flush=True)
         elif valgrind:
             use_valgrind(q.workdir, memcheck_log)
@@ -129,7 +84,7 @@ def test_whole_run_leaks(h):
         print("  the run took %.0f s" % (time.monotonic() - started), flush=True)
         h.check_equal(code, 0, "exit code")
         h.check_equal(q.log_lines()[-3:], QUIT_LINES, "the log's last lines")
-        findings = sanitizer_findings(q.stderr())
+        findings = harness.sanitizer_findings(q.stderr())
         h.check(not findings, "sanitizer findings in our code:\n%s" % "\n\n".join(findings))
         if asan:
             print("  LeakSanitizer: %d leak records, %d in our code"

@@ -7,6 +7,7 @@ The frames are counted in the program itself (harness count_frames): how many it
 and how often its presentation waits instead. The processor time is shown beside them; it
 depends on how busy the machine is and how long a frame takes to draw, the counts do not.
 """
+import os
 import time
 
 import harness
@@ -20,12 +21,12 @@ def cpu_seconds(pid):
     """User and system time of the process so far."""
     with open("/proc/%d/stat" % pid) as stat:
         fields = stat.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / float(harness.os.sysconf("SC_CLK_TCK"))
+    return (int(fields[11]) + int(fields[12])) / float(os.sysconf("SC_CLK_TCK"))
 
 
 def measure(q, seconds):
     """Frames presented and waits a second, and the cores used, over `seconds`."""
-    pid = q._process.pid
+    pid = q.pid
     (shown, waits), cpu, started = q.frames(), cpu_seconds(pid), time.monotonic()
     time.sleep(seconds)
     (shown_after, waits_after), cpu_after = q.frames(), cpu_seconds(pid)
@@ -41,8 +42,7 @@ def test_minimised_window_waits_instead_of_spinning(h):
         q.wait_engine()
         h.wait_until(lambda: q.frames()[0] > 0, 30, "the first frame")
         shown = measure(q, 3)
-        harness._run(["xdotool", "windowminimize", "--sync", str(q.window_id)], q._env(),
-                     timeout=10)
+        q.minimise()
         # The program sees the window minimised at its next frame; from then on it waits.
         waits = q.frames()[1]
         h.wait_until(lambda: q.frames()[1] >= waits + 3, 30, "the frames to wait")
@@ -58,8 +58,7 @@ def test_minimised_window_waits_instead_of_spinning(h):
         h.check(0 < hidden[1] <= DISPLAY_RATE * 1.1,
                 "a minimised window waits a display frame a frame: %.0f frames a second"
                 % hidden[1])
-        harness._run(["xdotool", "windowactivate", "--sync", str(q.window_id)], q._env(),
-                     timeout=10)
+        q.restore()
         presented = q.frames()[0]
         h.wait_until(lambda: q.frames()[0] >= presented + 3, 30, "frames presented again")
         q.wait_frame()

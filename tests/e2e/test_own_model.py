@@ -94,18 +94,8 @@ def cube_gltf():
                             base64.b64encode(blob).decode()}]})
 
 
-def rgb_pixels(path):
-    """(width, height, bytes of RGB triples) of a PNG screenshot, through ImageMagick."""
-    out = subprocess.run(["convert", str(path), "-depth", "8", "-format", "%w %h\n",
-                          "-write", "info:-", "rgb:-"], capture_output=True, check=True,
-                         timeout=30).stdout
-    size, pixels = out.split(b"\n", 1)
-    width, height = (int(v) for v in size.split())
-    return width, height, pixels
-
-
 def count(shot, colour, box, tolerance=8):
-    width, height, pixels = shot
+    width, pixels = shot.width, shot.data
     x0, y0, x1, y1 = box
     found = 0
     for y in range(y0, y1):
@@ -139,13 +129,13 @@ def test_a_converted_gltf_turns_on_the_title_screen(h):
         shots = {}
 
         def boxes(shot):
-            width, height = shot[0], shot[1]
+            width, height = shot.width, shot.height
             return {"middle": (width // 4, height * 3 // 10, width * 3 // 4, height),
                     "right": (width * 4 // 5, height * 3 // 10, width, height),
                     "overlays": (0, 0, width, height * 27 // 100)}
 
         def shown():
-            shot = rgb_pixels(q.screenshot("title"))
+            shot = q.pixels("title")
             middle = boxes(shot)["middle"]
             found = {name: count(shot, colour, middle)
                      for name, colour in (("magenta", MAGENTA), ("red", RED), ("green", GREEN))}

@@ -6,9 +6,7 @@ Signals (SIGINT, SIGTERM, SIGHUP) on the title screen, in the main scene and whi
 box is open, before any window exists; the window destroyed by another client; the program's
 connection killed by the X server; the X server itself killed mid-run.
 """
-import os
 import signal
-import subprocess
 import time
 
 import harness
@@ -31,11 +29,6 @@ def enter_scene(h, q):
     q.focus()
     q.tap("Return", 0.1)
     time.sleep(0.5)
-
-
-def xdotool(h, *args):
-    env = dict(os.environ, DISPLAY=h.display)
-    subprocess.run(["xdotool"] + list(args), env=env, check=True, timeout=10)
 
 
 def check_orderly_end(h, q, what, end_lines=None):
@@ -65,7 +58,7 @@ def test_signals_end_a_running_program_as_closing_its_window_does(h):
             if where == "scene":
                 enter_scene(h, q)
             q.screenshot(name.replace(" ", "-"))
-            os.kill(q._process.pid, number)
+            q.send_signal(number)
             check_orderly_end(h, q, name)
 
 
@@ -98,7 +91,7 @@ def test_signals_close_an_open_message_box_and_end_the_program(h):
                 h.check_equal(box.text, text, "the box of %s" % name)
                 time.sleep(0.3)
                 h.screenshot("box-%s-%s" % (removed.replace("/", "_"), number))
-                os.kill(q._process.pid, number)
+                q.send_signal(number)
                 h.check_equal(q.wait_exit(10), 0, "exit code after %s" % what)
                 if end is None:
                     h.check_equal(q.log(), None, "no log after %s" % what)
@@ -107,14 +100,14 @@ def test_signals_close_an_open_message_box_and_end_the_program(h):
                     h.check_equal(b"".join(lines[-len(end):]), b"".join(end),
                                   "the log's end after %s" % what)
                 h.wait_until(lambda: not any(t == caption for _, _, t in
-                                             harness._managed_windows(q._server.env())),
+                                             h.windows()),
                              5, "the box to be gone after %s" % what)
 
 
 def test_the_window_destroyed_by_another_client_ends_the_program(h):
     with h.program() as q:
         started(h, q)
-        xdotool(h, "windowclose", str(q.window_id))  # XDestroyWindow from another client
+        q.destroy_window()  # XDestroyWindow from another client
         check_orderly_end(h, q, "the window's destruction")
         h.check("X Error" not in q.stderr(), "no Xlib error report")
 
@@ -123,7 +116,7 @@ def test_the_program_killed_off_the_display_ends_as_closing_its_window_does(h):
     with h.program() as q:
         started(h, q)
         enter_scene(h, q)
-        xdotool(h, "windowkill", str(q.window_id))  # XKillClient: the server drops the program
+        q.kill_client()  # XKillClient: the server drops the program
         check_orderly_end(h, q, "the server dropped the program's connection")
 
 

@@ -8,87 +8,19 @@ kept at each stage for a person to look at. What an input did is read once the p
 drawn it (harness press_until, wait_frame), not after a fixed pause.
 """
 import math
-import struct
-import subprocess
 import time
-import zlib
 
 import harness
 
-READOUT = (0, 0, 110, 24)  # x0, y0, x1, y1 of the frame-rate text's corner.
-
-
-class Image:
-    """An RGB image: width, height and rows of (r, g, b) tuples."""
-
-    def __init__(self, width, height, rows):
-        self.width = width
-        self.height = height
-        self.rows = rows
-
-    def at(self, x, y):
-        return self.rows[y][x]
-
-    def crop(self, box):
-        x0, y0, x1, y1 = box
-        return tuple(tuple(row[x0:x1]) for row in self.rows[y0:y1])
-
-
-def read_png(path, max_rows=None):
-    data = path.read_bytes()
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
-        raise harness.Failure("%s is not a PNG" % path)
-    pos, idat, width = 8, b"", 0
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            width, height, depth, color, _, _, interlace = struct.unpack(">IIBBBBB", body)
-            if depth != 8 or color not in (2, 6) or interlace:
-                raise harness.Failure("unexpected PNG layout in %s" % path)
-            channels = 3 if color == 2 else 4
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + length
-    raw = zlib.decompress(idat)
-    stride = width * channels
-    rows, previous, at = [], bytearray(stride), 0
-    for _ in range(height if max_rows is None else min(height, max_rows)):
-        kind, line = raw[at], bytearray(raw[at + 1:at + 1 + stride])
-        at += 1 + stride
-        for i in range(stride):
-            left = line[i - channels] if i >= channels else 0
-            up = previous[i]
-            corner = previous[i - channels] if i >= channels else 0
-            if kind == 1:
-                line[i] = (line[i] + left) & 0xFF
-            elif kind == 2:
-                line[i] = (line[i] + up) & 0xFF
-            elif kind == 3:
-                line[i] = (line[i] + (left + up) // 2) & 0xFF
-            elif kind == 4:
-                p = left + up - corner
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
-                predictor = left if pa <= pb and pa <= pc else (up if pb <= pc else corner)
-                line[i] = (line[i] + predictor) & 0xFF
-        rows.append([tuple(line[x * channels:x * channels + 3]) for x in range(width)])
-        previous = line
-    return Image(width, len(rows), rows)
-
-
-def image_of(pixels):
-    """An Image of harness Pixels."""
-    values = iter(pixels.data)
-    flat = list(zip(values, values, values))
-    return Image(pixels.width, pixels.height,
-                 [flat[y * pixels.width:(y + 1) * pixels.width] for y in range(pixels.height)])
+READOUT = harness.READOUT  # x0, y0, x1, y1 of the frame-rate text's corner.
+inside = harness.inside
 
 
 def shot(q, name=None):
     """The client area as the screen shows it now; with a name, also a screenshot kept."""
     if name:
         q.screenshot(name)
-    return image_of(q.grab())
+    return q.grab()
 
 
 def title_shown(image, escape, back_buffer=(800, 600)):
@@ -106,7 +38,7 @@ def enter_scene(h, q, escape, back_buffer=(800, 600)):
     """Waits for the title screen, then presses Enter until its overlays are gone."""
     wait_title(h, q, escape, back_buffer)
     q.press_until("Return", 0.25,
-                  lambda f: f is not None and not title_shown(image_of(f), escape, back_buffer),
+                  lambda f: f is not None and not title_shown(f, escape, back_buffer),
                   "the main scene")
 
 
@@ -121,29 +53,8 @@ def settled(h, q):
     return h.wait_until(still, 60, "the view to settle")
 
 
-def read_bmp(path):
-    data = path.read_bytes()
-    offset, = struct.unpack("<I", data[10:14])
-    width, height, _, bits, compression = struct.unpack("<iiHHI", data[18:34])
-    if compression != 0 or bits not in (24, 32):
-        raise harness.Failure("unexpected BMP layout in %s" % path)
-    step = bits // 8
-    stride = (width * step + 3) & ~3
-    rows = []
-    for y in range(abs(height)):
-        stored = abs(height) - 1 - y if height > 0 else y
-        line = data[offset + stored * stride:offset + stored * stride + width * step]
-        rows.append([(line[x * step + 2], line[x * step + 1], line[x * step])
-                     for x in range(width)])
-    return Image(width, abs(height), rows)
-
-
 def close(a, b, tolerance=3):
     return all(abs(p - q) <= tolerance for p, q in zip(a, b))
-
-
-def inside(box, x, y):
-    return box[0] <= x < box[2] and box[1] <= y < box[3]
 
 
 def uniform(image, x, y):
@@ -185,82 +96,11 @@ def check_overlay(h, shot, image, left, top, name, back_buffer=(800, 600)):
     return pixels
 
 
-def changed_fraction(a, b):
-    changed = sum(1 for y in range(a.height) for x in range(a.width)
-                  if not close(a.at(x, y), b.at(x, y), 8))
-    return changed / float(a.width * a.height)
-
-
 def readout_ink(shot):
     """Pixels of the half-transparent white text: grey over black, or brightened overlay."""
     x0, y0, x1, y1 = READOUT
     return sum(1 for y in range(y0, y1) for x in range(x0, x1)
                if min(shot.at(x, y)) >= 96)
-
-
-def model_vertices(path):
-    """(x, y, z) of every vertex of a model in the text format (lines "flags x y z u v bone")."""
-    vertices = []
-    for line in path.read_text().splitlines():
-        fields = line.split()
-        if len(fields) == 7 and fields[0].isdigit():
-            vertices.append(tuple(float(f) for f in fields[1:4]))
-    return vertices
-
-
-def read_rgb(path):
-    """The image's pixels as one bytes object of RGB triples, with its width and height.
-
-    Much faster than read_png for the many shots of a whole turn; ImageMagick, which takes
-    the screenshots, converts them.
-    """
-    out = subprocess.run(["convert", str(path), "-format", "%w %h\n", "-write", "info:-",
-                          "-depth", "8", "rgb:-"], stdout=subprocess.PIPE, check=True,
-                         timeout=20).stdout
-    size, pixels = out.split(b"\n", 1)
-    width, height = (int(v) for v in size.split())
-    if len(pixels) != width * height * 3:
-        raise harness.Failure("unexpected pixel data from %s" % path)
-    return width, height, pixels
-
-
-def title_model_region(path, width, height, margin=3, steps=180, back_buffer=(800, 600)):
-    """x0, y0, x1, y1 on screen of all the title model can cover in a whole turn.
-
-    The title screen looks from (0, 2.5, 5) at (0, 1, 0) with the camera's projection (a
-    quarter-turn field of view over the back buffer) and spins the model about the y axis, so
-    each vertex sweeps a circle of radius hypot(x, z) at its height. The back buffer is then
-    presented scaled into the client area (width x height); the margin covers the scaling's
-    filtering and the anti-aliased edges (and the 180 sampled angles, which miss a circle's
-    extreme by under 0.02 % of its radius).
-    """
-    eye, at = (0.0, 2.5, 5.0), (0.0, 1.0, 0.0)
-    fz = [a - e for a, e in zip(at, eye)]
-    n = math.sqrt(sum(c * c for c in fz))
-    fz = [c / n for c in fz]
-    fx = [fz[2], 0.0, -fz[0]]  # up x forward, up = (0, 1, 0)
-    n = math.sqrt(sum(c * c for c in fx))
-    fx = [c / n for c in fx]
-    fy = [fz[1] * fx[2] - fz[2] * fx[1], fz[2] * fx[0] - fz[0] * fx[2],
-          fz[0] * fx[1] - fz[1] * fx[0]]
-    y_scale = 1.0 / math.tan(0.7853982 / 2.0)
-    x_scale = y_scale / (back_buffer[0] / float(back_buffer[1]))
-    circles = {(round(math.hypot(x, z), 3), round(y, 3)) for x, y, z in model_vertices(path)}
-    if not circles:
-        raise harness.Failure("no vertices in %s" % path)
-    turn = [(math.cos(2 * math.pi * i / steps), math.sin(2 * math.pi * i / steps))
-            for i in range(steps)]
-    x0 = y0 = float("inf")
-    x1 = y1 = float("-inf")
-    for radius, level in circles:
-        for c, s in turn:
-            p = (radius * c - eye[0], level - eye[1], radius * s - eye[2])
-            depth = sum(a * b for a, b in zip(p, fz))
-            sx = (1.0 + x_scale * sum(a * b for a, b in zip(p, fx)) / depth) * width / 2.0
-            sy = (1.0 - y_scale * sum(a * b for a, b in zip(p, fy)) / depth) * height / 2.0
-            x0, x1, y0, y1 = min(x0, sx), max(x1, sx), min(y0, sy), max(y1, sy)
-    return (max(0, int(math.floor(x0)) - margin), max(0, int(math.floor(y0)) - margin),
-            min(width, int(math.ceil(x1)) + margin), min(height, int(math.ceil(y1)) + margin))
 
 
 def test_scenes_from_title_to_quit(h):
@@ -269,18 +109,17 @@ def test_scenes_from_title_to_quit(h):
         q.start()
         q.wait_window()
         q.focus()
-        escape = read_bmp(q.workdir / "data" / "textures" / "escape.bmp")
+        escape = harness.read_pixels(q.workdir / "data" / "textures" / "escape.bmp")
         wait_title(h, q, escape)
         time.sleep(1.5)
 
         # Title screen: the model turns, the overlays stand still, the read-out ticks.
         q.screenshot("title-1")
-        grabbed = q.grab()
-        first = image_of(grabbed)
+        first = q.grab()
         time.sleep(1.0)
-        second = image_of(q.wait_frame(since=grabbed))
+        second = q.wait_frame(since=first)
         q.screenshot("title-2")
-        entry = read_bmp(q.workdir / "data" / "textures" / "view the entry.bmp")
+        entry = harness.read_pixels(q.workdir / "data" / "textures" / "view the entry.bmp")
         overlay = {}
         for shot in (first, second):
             overlay.update(check_overlay(h, shot, entry, 0, 0, "view the entry.bmp"))
@@ -288,7 +127,7 @@ def test_scenes_from_title_to_quit(h):
 
         # The model's region: everywhere it can be drawn in a whole turn, from its vertices
         # (below); the overlays' opaque pixels inside it must not change either.
-        model = title_model_region(q.workdir / "data" / "objects" / "qvn" / "qvn.txt",
+        model = harness.title_model_region(q.workdir / "data" / "objects" / "qvn" / "qvn.txt",
                                    first.width, first.height)
         moved = stray = 0
         for y in range(first.height):
@@ -331,7 +170,7 @@ def test_scenes_from_title_to_quit(h):
         # the title's overlays are gone.
         enter_scene(h, q, escape)
         time.sleep(1.0)
-        scene = image_of(settled(h, q))
+        scene = settled(h, q)
         q.screenshot("scene-start")
         top = [scene.at(x, y) for y in range(40, scene.height // 3, 7)
                for x in range(0, scene.width, 7)]
@@ -361,32 +200,32 @@ def test_scenes_from_title_to_quit(h):
         wanted = max(50, 3 * glow(scene))
         for step in range(12):
             q.hold("s", 0.3)
-            back = image_of(settled(h, q))
+            back = settled(h, q)
             orange = glow(back)
             if orange > wanted:
                 break
         print("  the glow in view after %d steps back" % (step + 1), flush=True)
         q.screenshot("scene-backed-off")
-        h.check(changed_fraction(scene, back) > 0.05, "holding S moved the view")
+        h.check(back.changed_share(scene) > 0.05, "holding S moved the view")
         h.check(orange > wanted, "the orange glow near the origin is in view (%d samples, "
                 "%d wanted)" % (orange, wanted))
 
         q.hold("w", 1.0)
-        forward = image_of(settled(h, q))
+        forward = settled(h, q)
         q.screenshot("scene-forward")
-        h.check(changed_fraction(back, forward) > 0.05, "holding W moved the view")
+        h.check(forward.changed_share(back) > 0.05, "holding W moved the view")
         for _ in range(10):
             q.mouse_move_relative(30, 0)
             time.sleep(0.03)
         # The next input tick reads the motion; then the turn dies away.
         try:
-            h.wait_until(lambda: changed_fraction(forward, image_of(q.wait_frame())) > 0.05, 30,
+            h.wait_until(lambda: q.wait_frame().changed_share(forward) > 0.05, 30,
                          "the mouse to turn the view")
         except harness.Failure:
             pass  # the check below says so
-        turned = image_of(settled(h, q))
+        turned = settled(h, q)
         q.screenshot("scene-turned")
-        h.check(changed_fraction(forward, turned) > 0.05, "moving the mouse turned the view")
+        h.check(turned.changed_share(forward) > 0.05, "moving the mouse turned the view")
         h.check(readout_ink(turned) > 20, "the read-out is drawn over the main scene")
 
         # Escape goes back to the title screen, a second Escape ends the program.
@@ -394,7 +233,7 @@ def test_scenes_from_title_to_quit(h):
         # seen once or not at all: tap until the title screen is back. The tap is one xdotool
         # run; a keydown and a keyup of their own can be spread over two ticks under load.
         _, title = q.press_until("Escape", 0.01,
-                                 lambda f: f is None or title_shown(image_of(f), escape),
+                                 lambda f: f is None or title_shown(f, escape),
                                  "the title screen", tries=20)
         q.screenshot("title-again")
         h.check(title is not None and q.running(), "Escape returned to the title screen")
@@ -447,8 +286,8 @@ def test_title_reads_whole_at_640x480_through_a_whole_turn(h):
         q.start()
         q.wait_window()
         q.focus()
-        entry = read_bmp(q.workdir / "data" / "textures" / "view the entry.bmp")
-        escape = read_bmp(q.workdir / "data" / "textures" / "escape.bmp")
+        entry = harness.read_pixels(q.workdir / "data" / "textures" / "view the entry.bmp")
+        escape = harness.read_pixels(q.workdir / "data" / "textures" / "escape.bmp")
         wait_title(h, q, escape, back_buffer)
 
         first = shot(q, "title-640-first")
@@ -462,7 +301,7 @@ def test_title_reads_whole_at_640x480_through_a_whole_turn(h):
                     "the lettering ends at column %d, clear of the right edge at %d"
                     % (box[2], size[0]))
         # The overlays' lettering and everything the model may cover, apart.
-        model = title_model_region(q.workdir / "data" / "objects" / "qvn" / "qvn.txt",
+        model = harness.title_model_region(q.workdir / "data" / "objects" / "qvn" / "qvn.txt",
                                    size[0], size[1], back_buffer=back_buffer)
         lettering = (0, 0, max(b[2] for b in boxes), max(b[3] for b in boxes))
         h.check(model[1] > lettering[3] + 4, "the model's region %r lies below the lettering %r"
@@ -518,7 +357,7 @@ def test_outside_the_walls_the_land_reaches_the_horizon(h):
         q.start()
         q.wait_window()
         q.focus()
-        enter_scene(h, q, read_bmp(q.workdir / "data" / "textures" / "escape.bmp"))
+        enter_scene(h, q, harness.read_pixels(q.workdir / "data" / "textures" / "escape.bmp"))
         # The camera's travel per second depends on the frame rate, so S is held in steps
         # until the view has left the courtyard, whose bluish floor fills the lower quarter
         # until then, and has backed far enough from the wall for the sky to show above it:
@@ -537,7 +376,8 @@ def test_outside_the_walls_the_land_reaches_the_horizon(h):
         for step in range(30):
             q.hold("s", 1.5)
             time.sleep(0.5)
-            width, height, pixels = read_rgb(q.screenshot("outside-south"))
+            outside = q.pixels("outside-south")
+            width, height, pixels = outside.width, outside.height, outside.data
             # The camera looks level, so the horizon is the middle row: the lower quarter is
             # land, grass and the wall's foot, never the sky's blues and purples; the upper
             # quarter is sky once the wall no longer fills the view.

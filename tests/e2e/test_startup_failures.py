@@ -19,7 +19,7 @@ def test_no_log_directory(h):
         box = q.wait_message_box("Error!")
         h.check_equal(box.text, "Failed to initialize the logfile.  Please make sure that all "
                       "files are in the correct directories.", "box text")
-        h.check(not [w for w in harness._managed_windows(q._env()) if w[2] == "Quorvane"],
+        h.check(not [w for w in h.windows() if w[2] == "Quorvane"],
                 "no window is open while the box shows")
         q.dismiss(box)
         h.check_equal(q.wait_exit(), 0, "exit code")

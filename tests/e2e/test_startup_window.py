@@ -58,8 +58,8 @@ def test_window_icon_is_ours(h):
     # The class icon (resource 101) becomes the window's icon: a 32x32 image in _NET_WM_ICON.
     with h.program() as q:
         q.start()
-        window = q.wait_window()
-        code, out = harness._run(["xprop", "-id", str(window), "_NET_WM_ICON"], q._env())
+        q.wait_window()
+        out = q.window_property("_NET_WM_ICON")
         h.check("Icon (32 x 32)" in out, "the window has a 32x32 icon:\n%s" % out[:300])
         end_program(h, q)
 

@@ -11,7 +11,7 @@ namespace testsupport {
 
 class NullForwardingDevice : public ForwardingDevice {
   public:
-    NullForwardingDevice() : ForwardingDevice(platform::d3d8::CreateNullDevice(64, 64)) {}
+    NullForwardingDevice() : ForwardingDevice(platform::d3d8_null::CreateNullDevice(64, 64)) {}
     NullForwardingDevice(const NullForwardingDevice&) = delete;
     NullForwardingDevice& operator=(const NullForwardingDevice&) = delete;
     ~NullForwardingDevice() {

@@ -15,30 +15,23 @@ import time
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "e2e"))
 import harness  # noqa: E402
 
-_main, harness.main = harness.main, lambda *tests: None
-import test_wine_screens as screens  # noqa: E402
-harness.main = _main
-
 TIMEOUT = 60
 
 
 def agreement(a, b):
     """Share of pixels whose channels all lie within the screen test's tolerance."""
-    count = len(a) // 3
-    same = sum(1 for i in range(0, len(a), 3)
-               if max(abs(a[i] - b[i]), abs(a[i + 1] - b[i + 1]), abs(a[i + 2] - b[i + 2]))
-               <= screens.TOLERANCE)
-    return same / float(count)
+    return harness.agreement(a, b, harness.DEVICE_TOLERANCE)[0]
 
 
 def luminance(pixels):
-    return [pixels[i] + pixels[i + 1] + pixels[i + 2] for i in range(0, len(pixels), 3)]
+    data = pixels.data
+    return [data[i] + data[i + 1] + data[i + 2] for i in range(0, len(data), 3)]
 
 
 def horizontal_shift(before, after, widest=350, step=4):
     """How far the middle of `before` lies sideways in `after`, in pixels (negative: the view
     slid left): the offset where a patch of the one best matches the other."""
-    width = screens.BACK_BUFFER[0]
+    width = harness.BACK_BUFFER[0]
     a, b = luminance(before), luminance(after)
     samples = [(x, y) for y in range(200, 400, step) for x in range(300, 500, step)]
     best, best_cost = 0, None
@@ -56,14 +49,14 @@ def until(h, q, key, predicate, tag, what):
     for _ in range(10):
         q.tap(key, 0.05)
         time.sleep(1.0)
-        pixels = screens.shot(h, q, tag)
+        pixels = harness.back_buffer_shot(q, tag)
         if predicate(pixels):
             return pixels
     h.fail("%s did not lead to %s" % (key, what))
 
 
 def in_scene(pixels):
-    return screens.lit_share(pixels, 100) > 0.5
+    return harness.top_lit_share(pixels, 100) > 0.5
 
 
 def run(h, run_dir, tag):
@@ -72,19 +65,19 @@ def run(h, run_dir, tag):
         # The pointer to where the middle of the window will be, before the program can see it
         # move: Wine's DirectInput mouse (non-exclusive, as the program asks) follows the
         # pointer, which stops at the screen's edge.
-        harness._run(["xdotool", "mousemove", "400", "310"], q._env(), check=True)
+        h.move_pointer(400, 310)
         q.start()
         q.wait_window(timeout=TIMEOUT)
-        h.wait_until(lambda: screens.INIT_DONE in (q.log() or b""), TIMEOUT, "the engine")
+        q.wait_engine(timeout=TIMEOUT)
         q.focus()
         time.sleep(1.0)
-        h.check(not in_scene(screens.shot(h, q, tag + "-title")), tag + ": the title first")
+        h.check(not in_scene(harness.back_buffer_shot(q, tag + "-title")), tag + ": the title first")
         start = until(h, q, "Return", in_scene, tag + "-start", "the scene")
         time.sleep(1.0)
-        start = screens.shot(h, q, tag + "-start")
+        start = harness.back_buffer_shot(q, tag + "-start")
         q.hold("w", 0.6)
         time.sleep(2.0)  # the push dies away
-        forward = screens.shot(h, q, tag + "-forward")
+        forward = harness.back_buffer_shot(q, tag + "-forward")
         # Small steps, each read on a tick of its own: a DirectInput mouse sums what it is sent
         # between reads, but Wine's recentres the pointer after each read. Small, too: the
         # slower a build's frames, the further the same motion turns it, and the slide must stay
@@ -93,7 +86,7 @@ def run(h, run_dir, tag):
             q.mouse_move_relative(2, 0)
             time.sleep(0.05)
         time.sleep(2.0)
-        turned = screens.shot(h, q, tag + "-turned")
+        turned = harness.back_buffer_shot(q, tag + "-turned")
         until(h, q, "Escape", lambda p: not in_scene(p), tag + "-back", "the title")
         # Held past a tick, which a short tap under load can fall between.
         q.hold("Escape", 0.3)

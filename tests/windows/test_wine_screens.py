@@ -27,38 +27,12 @@ import time
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "e2e"))
 import harness  # noqa: E402
 
-# The Linux scene test's helpers: its title-model region and fast pixel reader. Importing the
-# script must not run its tests.
-_main, harness.main = harness.main, lambda *tests: None
-import test_scenes  # noqa: E402
-harness.main = _main
-
-BACK_BUFFER = (800, 600)
-READOUT = (0, 0, 110, 24)
-TOLERANCE = 24
+BACK_BUFFER = harness.BACK_BUFFER
+READOUT = harness.READOUT
+TOLERANCE = harness.DEVICE_TOLERANCE
 AGREEING = {"title": 0.98, "scene": 0.90}
-INIT_DONE = b"MAIN - engine.Initialize() successful.\n"
 EMPTY_MODEL = "// MilkShape 3D ASCII\n\nFrames: 30\nFrame: 1\n\nMeshes: 0\n\nMaterials: 0\n"
 TIMEOUT = 60
-
-
-def shot(h, q, name):
-    """The client area resampled to the back buffer: RGB bytes, 800 x 600."""
-    path = q.screenshot(name)
-    resized = path.with_name(name + "-800x600.png")
-    harness._run(["convert", str(path), "-filter", "Triangle", "-resize", "%dx%d!" % BACK_BUFFER,
-                  str(resized)], q._env(), timeout=30, check=True)
-    width, height, pixels = test_scenes.read_rgb(resized)
-    if (width, height) != BACK_BUFFER:
-        h.fail("resampled %s is %dx%d" % (name, width, height))
-    return pixels
-
-
-def lit_share(pixels, rows):
-    """Share of pixels in the top `rows` rows that are not black."""
-    count = BACK_BUFFER[0] * rows
-    lit = sum(1 for i in range(count) if max(pixels[3 * i:3 * i + 3]) > 24)
-    return lit / float(count)
 
 
 def capture(h, run_dir, tag):
@@ -67,43 +41,27 @@ def capture(h, run_dir, tag):
         (q.workdir / "data" / "objects" / "cloud box" / "cloud box.txt").write_text(EMPTY_MODEL)
         q.start()
         q.wait_window(timeout=TIMEOUT)
-        h.wait_until(lambda: INIT_DONE in (q.log() or b""), TIMEOUT, "the engine")
+        q.wait_engine(timeout=TIMEOUT)
         q.focus()
         time.sleep(1.5)
-        title = shot(h, q, tag + "-title")
+        title = harness.back_buffer_shot(q, tag + "-title")
         for _ in range(10):
             q.tap("Return", 0.05)
             time.sleep(1.0)
-            scene = shot(h, q, tag + "-scene")
-            if lit_share(scene, 100) > 0.5:
+            scene = harness.back_buffer_shot(q, tag + "-scene")
+            if harness.top_lit_share(scene, 100) > 0.5:
                 break
         else:
             h.fail("%s: Return did not enter the scene" % tag)
         time.sleep(1.0)
-        scene = shot(h, q, tag + "-scene")
+        scene = harness.back_buffer_shot(q, tag + "-scene")
         q.close_window()
         h.check_equal(q.wait_exit(timeout=TIMEOUT), 0, tag + ": exit code")
         return title, scene
 
 
-def inside(box, x, y):
-    return box[0] <= x < box[2] and box[1] <= y < box[3]
-
-
 def compare(h, name, linux, windows, masks):
-    width, height = BACK_BUFFER
-    compared = agreeing = 0
-    worst = 0
-    for y in range(height):
-        for x in range(width):
-            if any(inside(m, x, y) for m in masks):
-                continue
-            i = 3 * (y * width + x)
-            d = max(abs(a - b) for a, b in zip(linux[i:i + 3], windows[i:i + 3]))
-            worst = max(worst, d)
-            compared += 1
-            agreeing += d <= TOLERANCE
-    share = agreeing / float(compared)
+    share, compared, worst = harness.agreement(linux, windows, TOLERANCE, masks)
     print("  %s: %.2f %% of %d compared pixels agree within %d (largest difference %d)"
           % (name, 100.0 * share, compared, TOLERANCE, worst), flush=True)
     h.check(share >= AGREEING[name], "%s: %.4f of the pixels agree, want %.2f"
@@ -117,13 +75,13 @@ def test_title_and_scene_look_the_same(h):
         h.fail("no Windows build (tools/build-windows.sh, or set QUORVANE_WINDOWS_RUN_DIR)")
     linux_title, linux_scene = capture(h, None, "linux")
     windows_title, windows_scene = capture(h, windows_dir, "windows")
-    model = harness._default_run_dir() / "data" / "objects" / "qvn" / "qvn.txt"
+    model = harness.default_run_dir() / "data" / "objects" / "qvn" / "qvn.txt"
     # Neither is a black window: the overlays and the scene are there on both.
     for tag, title, scene in (("linux", linux_title, linux_scene),
                               ("windows", windows_title, windows_scene)):
-        h.check(0.02 < lit_share(title, 200) < 0.6, tag + ": the title overlays show")
-        h.check(lit_share(scene, 600) > 0.9, tag + ": the scene fills the screen")
-    region = test_scenes.title_model_region(model, *BACK_BUFFER)
+        h.check(0.02 < harness.top_lit_share(title, 200) < 0.6, tag + ": the title overlays show")
+        h.check(harness.top_lit_share(scene, 600) > 0.9, tag + ": the scene fills the screen")
+    region = harness.title_model_region(model, *BACK_BUFFER)
     compare(h, "title", linux_title, windows_title, [READOUT, region])
     compare(h, "scene", linux_scene, windows_scene, [READOUT])
 

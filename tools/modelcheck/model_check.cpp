@@ -194,7 +194,7 @@ ModelCheck CheckModel(const std::string& path, const Slot* slot) {
     const std::string text = ReadAll(path);
     // The program's own device over a backend that draws nothing: its rules and refusals, no
     // display.
-    IDirect3DDevice8* device = platform::d3d8::CreateNullDevice(64, 64);
+    IDirect3DDevice8* device = platform::d3d8_null::CreateNullDevice(64, 64);
     Model model;
     ModelReadTrace trace = {};
     std::string directory;

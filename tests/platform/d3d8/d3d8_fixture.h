@@ -39,16 +39,16 @@ class DeviceTest : public ::testing::Test {
     static constexpr UINT kHeight = 64;
 
     void SetUp() override {
-        platform::d3d8::ResetGlErrorCount();
-        platform::d3d8::ResetProgramFailureCount();
+        platform::d3d8_gl::ResetGlErrorCount();
+        platform::d3d8_gl::ResetProgramFailureCount();
         ASSERT_TRUE(test_.Create(kWidth, kHeight)) << test_.error();
         device_ = test_.device();
         // A new depth buffer holds no defined values, as on Direct3D.
         device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
     }
     void TearDown() override {
-        EXPECT_EQ(platform::d3d8::GlErrorCount(), 0u) << "GL reported errors";
-        EXPECT_EQ(platform::d3d8::ProgramFailureCount(), 0u)
+        EXPECT_EQ(platform::d3d8_gl::GlErrorCount(), 0u) << "GL reported errors";
+        EXPECT_EQ(platform::d3d8_gl::ProgramFailureCount(), 0u)
             << "a generated program failed to compile or link";
         test_.Release();
     }

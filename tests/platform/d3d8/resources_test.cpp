@@ -194,7 +194,7 @@ TEST(MultisampleTest, FourSamplesResolveForReadBack) {
     EXPECT_EQ(test.Pixel(3, 3), 0xFFFF0000u);
     EXPECT_EQ(test.Pixel(9, 3), 0xFF000000u);
     EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-    EXPECT_EQ(platform::d3d8::GlErrorCount(), 0u);
+    EXPECT_EQ(platform::d3d8_gl::GlErrorCount(), 0u);
 }
 
 } // namespace

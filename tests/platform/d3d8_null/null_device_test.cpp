@@ -8,8 +8,8 @@
 
 namespace {
 
-using platform::d3d8::CreateNullDevice;
-using platform::d3d8::NullBackendTotals;
+using platform::d3d8_null::CreateNullDevice;
+using platform::d3d8_null::NullBackendTotals;
 
 struct Vertex {
     float x, y, z;
@@ -55,7 +55,7 @@ class NullDevice : public ::testing::Test {
         return buffer;
     }
 
-    platform::d3d8::NullBackendCounts before_{};
+    platform::d3d8_null::NullBackendCounts before_{};
     IDirect3DDevice8* device_ = nullptr;
 };
 

@@ -4,6 +4,7 @@
 #include "d3dx/decode_ahead.h"
 #include "d3dx/image.h"
 #include "d3dx/image_ops.h"
+#include "image_oracle.h"
 #include "support/test_device.h"
 #include "test_images.h"
 
@@ -71,9 +72,9 @@ class DecodeAheadTest : public testing::Test {
 
     // The same file decoded and halved here, on the test's own thread.
     static Loaded Expected(const std::string& path) {
-        std::vector<uint8_t> bytes;
+        const std::vector<uint8_t> bytes = oracle::Load(path);
         d3dx::Image image;
-        if (!d3dx::ReadWholeFile(path, bytes))
+        if (bytes.empty())
             return {D3DERR_NOTFOUND, {}};
         if (!d3dx::DecodeImage(bytes.data(), bytes.size(), image))
             return {D3DXERR_INVALIDDATA, {}};
@@ -149,14 +150,15 @@ TEST_F(DecodeAheadTest, AnImageDecodedFromOtherBytesIsNeverHandedOut) {
     Fill(dir);
     d3dx::DecodeSiblingsAhead(dir / "a.png");
     for (const char* name : {"b.png", "c.bmp", "d.PNG", "e.png"}) {
-        std::vector<uint8_t> bytes;
-        ASSERT_TRUE(d3dx::ReadWholeFile(dir / name, bytes));
+        std::vector<uint8_t> bytes = oracle::Load(dir / name);
+        ASSERT_FALSE(bytes.empty());
         bytes.back() ^= 1;
         d3dx::Image image;
         std::vector<d3dx::Image> halves;
         d3dx::ImageFormat format;
         bool decoded = false;
-        EXPECT_FALSE(d3dx::TakeDecodedAhead(dir / name, bytes, image, halves, format, decoded))
+        EXPECT_FALSE(d3dx::TakeDecodedAhead(dir / name, bytes.data(), bytes.size(), image, halves,
+                                            format, decoded))
             << name;
     }
 }

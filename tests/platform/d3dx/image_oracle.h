@@ -5,6 +5,8 @@
 
 #include "d3dx/image.h"
 
+#include <platform_file.h>
+
 #include <png.h>
 
 #include <cstdint>
@@ -19,10 +21,13 @@ inline std::string Testdata(const std::string& rel) {
     return std::string(QUORVANE_SHARED_TESTDATA) + "/" + rel;
 }
 
+// The file's bytes, or none when it cannot be read.
 inline std::vector<uint8_t> Load(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    d3dx::ReadWholeFile(path, bytes);
-    return bytes;
+    platform::FileBytes file;
+    if (platform::ReadWholeFile(path.c_str(), d3dx::kMaxImageFileBytes, &file) !=
+        platform::FileStatus::kOk)
+        return {};
+    return std::vector<uint8_t>(file.data(), file.data() + file.size());
 }
 
 // The PNG with gAMA, cHRM, sRGB and iCCP dropped: the simplified reader then takes the samples

@@ -111,8 +111,9 @@ TEST(ImageRobustness, NothingAndNonsenseFail) {
     const uint8_t text[] = "this is not an image, just a line of text.";
     EXPECT_FALSE(d3dx::DecodeImage(text, sizeof text, img));
     EXPECT_EQ(d3dx::SniffImageFormat(text, 2), d3dx::ImageFormat::Unknown);
-    std::vector<uint8_t> none;
-    EXPECT_FALSE(d3dx::ReadWholeFile("/nonexistent/dir/file.bmp", none));
+    platform::FileBytes none;
+    EXPECT_EQ(platform::ReadWholeFile("/nonexistent/dir/file.bmp", d3dx::kMaxImageFileBytes, &none),
+              platform::FileStatus::kOpenFailed);
 }
 
 } // namespace

@@ -193,7 +193,7 @@ TEST(ConvertFiles, EffectsBecomeTheNamePrefixesTheDrawingReads) {
         EXPECT_NE(text.find(name), std::string::npos) << name << text;
 
     // The program's loader reads those names as the effects asked for, and no others.
-    IDirect3DDevice8* device = platform::d3d8::CreateNullDevice(64, 64);
+    IDirect3DDevice8* device = platform::d3d8_null::CreateNullDevice(64, 64);
     ASSERT_NE(device, nullptr);
     Model model;
     ASSERT_EQ(model.Load(device, out.c_str(), 1.0f), 1);

@@ -2,7 +2,7 @@
 // split lose no triangle and draw none twice, on every path a triangle list takes (user
 // memory, a static buffer drawn through its index, the same with runs left out of view, and
 // an index buffer of the caller's).
-#include "d3d8_fixture.h"
+#include "platform/d3d8/d3d8_fixture.h"
 #include "d3d8_gl/chunk_cull.h"
 
 #include <functional>
@@ -53,7 +53,7 @@ class FramePartsTest : public DeviceTest {
                 v.push_back(
                     {(p.x + 0.5f) / 32.0f - 1.0f, 1.0f - (p.y + 0.5f) / 32.0f, 0.5f, p.diffuse});
             }
-            for (uint32_t n = 0; n < 2 * platform::d3d8::ChunkBounds::kVertices; ++n)
+            for (uint32_t n = 0; n < 2 * platform::d3d8_gl::ChunkBounds::kVertices; ++n)
                 v.push_back({3.0f + float(n % 3), float(n % 2), 0.5f, 0xFFFFFFFFu});
         }
         return v;

@@ -2,6 +2,8 @@
 
 #include "d3dx/image_ops.h"
 
+#include <platform_file.h>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -27,7 +29,7 @@ using Clock = std::chrono::steady_clock;
 constexpr size_t kMaxFilesPerFolder = 64;
 constexpr uint64_t kMaxWaitingBytes = 128ull << 20; // decoded texels not yet asked for
 constexpr auto kKeep = std::chrono::seconds(5);     // how long they wait at most
-constexpr off_t kMaxFileBytes = 32 << 20;           // larger files wait for their own request
+constexpr size_t kMaxFileBytes = 32 << 20;          // larger files wait for their own request
 
 bool NamesImage(const char* name) {
     const char* dot = std::strrchr(name, '.');
@@ -66,7 +68,7 @@ unsigned CoresToRunOn() {
 struct Entry {
     enum class State { Queued, Decoding, Done } state = State::Queued;
     std::string folder;
-    std::vector<uint8_t> bytes; // what the worker decoded
+    platform::FileBytes bytes; // what the worker decoded
     Image image;
     std::vector<Image> halves; // the image halved, again and again down to one texel
     ImageFormat format = ImageFormat::Unknown;
@@ -151,7 +153,7 @@ class Ahead {
         wake_.notify_all();
     }
 
-    bool Take(const std::string& path, const std::vector<uint8_t>& bytes, Image& image,
+    bool Take(const std::string& path, const uint8_t* bytes, size_t size, Image& image,
               std::vector<Image>& halves, ImageFormat& format, bool& decoded) {
         std::unique_lock<std::mutex> lock(mutex_);
         auto it = entries_.find(path);
@@ -172,7 +174,7 @@ class Ahead {
         Entry entry = std::move(it->second);
         entries_.erase(it);
         lock.unlock();
-        if (entry.bytes != bytes)
+        if (entry.bytes.size() != size || std::memcmp(entry.bytes.data(), bytes, size) != 0)
             return false; // the file changed since the worker read it
         image = std::move(entry.image);
         halves = std::move(entry.halves);
@@ -267,16 +269,16 @@ class Ahead {
             ++decoding_;
             ++working_;
             lock.unlock();
-            std::vector<uint8_t> bytes;
+            platform::FileBytes bytes;
             Image image;
             std::vector<Image> halves;
             ImageFormat format = ImageFormat::Unknown;
             bool read = false, decoded = false;
             try {
-                struct stat status;
-                read = stat(key.c_str(), &status) == 0 && status.st_size <= kMaxFileBytes &&
-                       ReadWholeFile(key, bytes);
-                decoded = read && DecodeImage(bytes.data(), bytes.size(), image, &format);
+                read = platform::ReadWholeFile(key.c_str(), kMaxFileBytes, &bytes) ==
+                       platform::FileStatus::kOk;
+                const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+                decoded = read && DecodeImage(data, bytes.size(), image, &format);
                 if (decoded)
                     halves = Halves(image);
             } catch (const std::exception&) {
@@ -330,10 +332,10 @@ void DecodeSiblingsAhead(const std::string& path) {
     }
 }
 
-bool TakeDecodedAhead(const std::string& path, const std::vector<uint8_t>& bytes, Image& image,
+bool TakeDecodedAhead(const std::string& path, const uint8_t* bytes, size_t size, Image& image,
                       std::vector<Image>& halves, ImageFormat& format, bool& decoded) {
     try {
-        return Ahead::Instance().Take(path, bytes, image, halves, format, decoded);
+        return Ahead::Instance().Take(path, bytes, size, image, halves, format, decoded);
     } catch (const std::exception&) {
         return false;
     }

@@ -5,7 +5,7 @@ namespace d3dx {
 
 void DecodeSiblingsAhead(const std::string&) {}
 
-bool TakeDecodedAhead(const std::string&, const std::vector<uint8_t>&, Image&, std::vector<Image>&,
+bool TakeDecodedAhead(const std::string&, const uint8_t*, size_t, Image&, std::vector<Image>&,
                       ImageFormat&, bool&) {
     return false;
 }

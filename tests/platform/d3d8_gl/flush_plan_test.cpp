@@ -11,7 +11,7 @@
 
 namespace {
 
-using platform::d3d8::FlushPlan;
+using platform::d3d8_gl::FlushPlan;
 
 // Draws a frame of `draws` (vertices each) as the backend does, a draw split at Room() when
 // `split`, and returns the frame's vertex counts at which a flush fell. Ends the frame.

@@ -11,7 +11,7 @@
 
 namespace {
 
-using platform::d3d8::ChunkBounds;
+using platform::d3d8_gl::ChunkBounds;
 
 const uint32_t kRun = ChunkBounds::kVertices;
 const uint32_t kGroups2 = 2 * ChunkBounds::kRunsPerGroup; // runs in the smallest bounded buffer

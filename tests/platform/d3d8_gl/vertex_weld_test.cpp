@@ -8,8 +8,8 @@
 
 namespace {
 
-using platform::d3d8::WeldedVertices;
-using platform::d3d8::WeldVertices;
+using platform::d3d8_gl::WeldedVertices;
+using platform::d3d8_gl::WeldVertices;
 
 // A grid of side x side quads as two triangles each, every corner written out per triangle,
 // each vertex `stride` bytes of which the first eight hold the corner.

@@ -139,7 +139,7 @@ TEST(Present, MapsTheBackBufferOntoTheWholeClientArea) {
         {96, 80, 64, 48, D3DPRESENTFLAG_LOCKABLE_BACKBUFFER, "larger window, offscreen"},
     };
     for (const auto& c : cases) {
-        platform::d3d8::ResetGlErrorCount();
+        platform::d3d8_gl::ResetGlErrorCount();
         Presenter p;
         ASSERT_TRUE(p.Create(c.windowWidth, c.windowHeight, c.width, c.height, c.flags)) << c.what;
         // Twice, so that the second frame runs on whatever the first one settled.
@@ -163,7 +163,7 @@ TEST(Present, MapsTheBackBufferOntoTheWholeClientArea) {
                 wrong += shot[size_t(y) * w + x] != expected;
             }
         EXPECT_EQ(wrong, 0) << c.what;
-        EXPECT_EQ(platform::d3d8::GlErrorCount(), 0u) << c.what;
+        EXPECT_EQ(platform::d3d8_gl::GlErrorCount(), 0u) << c.what;
     }
 }
 
@@ -248,7 +248,7 @@ TEST(Present, ScaledWindowSamplesTheLevelsOfTheBackBuffer) {
         }
         for (const auto& size : windows) {
             const int w = size[0], h = size[1];
-            platform::d3d8::ResetGlErrorCount();
+            platform::d3d8_gl::ResetGlErrorCount();
             const std::vector<uint32_t> shot = DrawLevels(w, h, scale);
             ASSERT_EQ(shot.size(), size_t(w) * h) << "the window cannot be read";
             // Without the correction a level of detail that is the window's own is off by
@@ -263,7 +263,7 @@ TEST(Present, ScaledWindowSamplesTheLevelsOfTheBackBuffer) {
             EXPECT_EQ(wrong, 0) << w << "x" << h << " window, " << scale
                                 << " pixels per texel: green " << expectedGreen
                                 << " in the back buffer's size, off by up to " << worst;
-            EXPECT_EQ(platform::d3d8::GlErrorCount(), 0u);
+            EXPECT_EQ(platform::d3d8_gl::GlErrorCount(), 0u);
         }
     }
 }

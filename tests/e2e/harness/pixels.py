@@ -1,14 +1,18 @@
-"""Pixels for the end-to-end harness: RGB images read from screenshots or grabbed from the X
-server directly, and the few measures the tests take of them.
+"""Pixels: RGB images read from image files or grabbed from the X server, and the few measures
+the tests take of them. This is the harness's one reader of pixels: screenshots, the program's
+own images and resampled screenshots all come through read_pixels or a Grabber.
 
 Pixels(width, height, data)   data: bytes, three a pixel (r, g, b), rows top first
     p.at(x, y)                   (r, g, b) of one pixel
-    p.crop(x, y, width, height)  a part, as Pixels
+    p.crop(x, y, width, height)  a part, as Pixels (clipped to the image)
+    p.rows(first, last)          the bytes of rows first..last-1
     p.black_share()              share of pixels that are pure black (0, 0, 0)
     p.lit_share(level=8)         share of pixels with a channel above level
     p.changed_share(other, tolerance=8)   share of pixels with a channel more than tolerance
                                  away from the same pixel of other (of the same size)
-read_rgb(path)                   Pixels of an image file, through ImageMagick's convert
+read_pixels(path, size=None)     Pixels of an image file (PNG, BMP, PPM ...) through
+                                 ImageMagick's convert; with size=(width, height), resampled to
+                                 exactly that size first (a triangle filter)
 Grabber(display)                 a connection of its own to the X server; grab(x, y, w, h)
                                  reads that rectangle of the root window (XGetImage) in a few
                                  milliseconds, where a screenshot through ImageMagick takes a
@@ -49,7 +53,8 @@ class Pixels:
 
     def at(self, x, y):
         i = (y * self.width + x) * 3
-        return tuple(self.data[i:i + 3])
+        data = self.data
+        return (data[i], data[i + 1], data[i + 2])
 
     def crop(self, x, y, width, height):
         x, y = max(0, x), max(0, y)
@@ -57,6 +62,9 @@ class Pixels:
         rows = [self.data[((y + row) * self.width + x) * 3:((y + row) * self.width + x + width) * 3]
                 for row in range(height)]
         return Pixels(width, height, b"".join(rows))
+
+    def rows(self, first, last):
+        return self.data[first * self.width * 3:last * self.width * 3]
 
     def _count(self):
         return max(self.width * self.height, 1)
@@ -87,15 +95,17 @@ class Pixels:
         return changed / float(self._count())
 
 
-def read_rgb(path):
+def read_pixels(path, size=None):
+    resample = ["-filter", "Triangle", "-resize", "%dx%d!" % tuple(size)] if size else []
     try:
-        out = subprocess.run(["convert", str(path), "-format", "%w %h\n", "-write", "info:-",
-                              "-depth", "8", "rgb:-"], stdout=subprocess.PIPE,
-                             stderr=subprocess.PIPE, check=True, timeout=60).stdout
+        out = subprocess.run(["convert", str(path)] + resample +
+                             ["-format", "%w %h\n", "-write", "info:-", "-depth", "8", "rgb:-"],
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=True,
+                             timeout=60).stdout
     except (subprocess.SubprocessError, OSError) as error:
         raise PixelError("cannot read %s: %s" % (path, error))
-    size, data = out.split(b"\n", 1)
-    width, height = (int(v) for v in size.split())
+    size_line, data = out.split(b"\n", 1)
+    width, height = (int(v) for v in size_line.split())
     return Pixels(width, height, data)
 
 

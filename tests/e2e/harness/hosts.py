@@ -1,0 +1,156 @@
+"""Hosts: the ways the program runs under test. A Program asks its host how to start the
+program, in what environment, on which screen, and how to read a message box's text; every
+other method of Program is the same on every host.
+
+    name             kind     the program              the screen
+    "linux"          Linux    ./quorvane, DISPLAY set  the script's X display (XScreen)
+    "windows"        Windows  wine quorvane.exe        the script's X display (XScreen)
+
+A run directory that holds quorvane.exe and no quorvane is the Windows build and runs on the
+"windows" host; any other runs on the host named by $QUORVANE_E2E_HOST (default "linux"), or
+the one a test names: h.program(run_dir, host="..."). A new host (a compositor nested in the
+test's X server, with WAYLAND_DISPLAY set and no DISPLAY; a browser) is a subclass of Host
+entered in HOSTS, with a screen that offers XScreen's methods; the scripts stay as they are.
+"""
+
+import os
+import pathlib
+import subprocess
+import time
+
+from . import processes, xserver
+from .core import SOURCE_DIR, Failure, default_run_dir
+from .logs import boxes_on_stderr
+
+
+class Host:
+    """The Linux build on the script's X display; the base of every host."""
+    name = "linux"
+    program_file = "quorvane"
+    # The frame counter is a preloaded library of the Linux build.
+    counts_frames = True
+    # The box texts come from the program's stderr echo, not from the boxes.
+    boxes_on_stderr = True
+
+    def __init__(self, run_dir):
+        self.run_dir = pathlib.Path(run_dir)
+        if not (self.run_dir / self.program_file).exists():
+            raise Failure("no program at %s (build first, or set QUORVANE_RUN_DIR)"
+                          % (self.run_dir / self.program_file))
+
+    @classmethod
+    def screen(cls):
+        """The display server the program's windows show on, with its keys and pixels (one a
+        script, started on first use)."""
+        return xserver.shared_screen()
+
+    def command(self):
+        return ["./" + self.program_file]
+
+    def environment(self, screen, extra, display):
+        """The program's environment: with display=False, no display server at all."""
+        if display:
+            return screen.env(extra)
+        env = dict(os.environ, **(extra or {}))
+        env.pop("DISPLAY", None)
+        env.pop("WAYLAND_DISPLAY", None)
+        return env
+
+    def box_text(self, screen, caption, stderr):
+        """The text of the box with this caption the program shows now (None if unknown)."""
+        texts = [b.text for b in boxes_on_stderr(stderr) if b.caption == caption]
+        return texts[-1] if texts else None
+
+    @classmethod
+    def finish(cls):
+        """At the end of a script, once every program has ended."""
+
+
+_wine_prefix = None
+
+
+def wine_env():
+    """WINEPREFIX (made once by tools/wine-prefix.sh unless set), no Wine chatter, no desktop
+    integration."""
+    global _wine_prefix
+    if _wine_prefix is None:
+        _wine_prefix = os.environ.get("WINEPREFIX")
+        if not _wine_prefix:
+            done = subprocess.run([str(SOURCE_DIR / "tools" / "wine-prefix.sh")],
+                                  stdout=subprocess.PIPE, text=True, timeout=300)
+            if done.returncode != 0:
+                raise Failure("tools/wine-prefix.sh failed")
+            _wine_prefix = done.stdout.strip()
+    return {"WINEPREFIX": _wine_prefix, "WINEDEBUG": "-all",
+            "WINEDLLOVERRIDES": "winemenubuilder.exe=d;mscoree,mshtml="}
+
+
+class WineHost(Host):
+    """The Windows build under Wine, on the same X display. The real MessageBoxA writes nothing
+    to stderr: a box's text is read from the box by read_box.exe ($QUORVANE_WINDOWS_TOOLS)."""
+    name = "windows"
+    program_file = "quorvane.exe"
+    counts_frames = False
+    boxes_on_stderr = False
+
+    def command(self):
+        return ["wine", self.program_file]
+
+    def environment(self, screen, extra, display):
+        env = Host.environment(self, screen, extra, display)
+        env.update(wine_env())
+        return env
+
+    def box_text(self, screen, caption, stderr):
+        """The box's text as its static controls hold it, read inside Wine; None when the
+        helper is missing or finds no box."""
+        tools = os.environ.get("QUORVANE_WINDOWS_TOOLS")
+        helper = pathlib.Path(tools) / "read_box.exe" if tools else None
+        if helper is None or not helper.exists():
+            return None
+        for _ in range(20):  # the box's window can be mapped before its text is set
+            code, out = screen.run(["wine", str(helper), caption], timeout=30, env=wine_env())
+            if code == 0 and out:
+                return out.replace("\r\n", "\n").rstrip("\n")
+            time.sleep(0.1)
+        return None
+
+    @classmethod
+    def finish(cls):
+        # Wine's services outlive the programs for a moment; they must not outlive the X server
+        # they drew on, or the next script's programs would meet them without it.
+        if _wine_prefix is None:
+            return
+        try:
+            processes.run(["wineserver", "-w"], dict(os.environ, **wine_env()), timeout=60)
+        except Failure as failure:
+            print("  %s" % failure, flush=True)
+
+
+HOSTS = {host.name: host for host in (Host, WineHost)}
+
+
+def windows_run_dir():
+    """$QUORVANE_WINDOWS_RUN_DIR (default build-windows/run), or None when it holds no
+    quorvane.exe."""
+    path = pathlib.Path(os.environ.get("QUORVANE_WINDOWS_RUN_DIR",
+                                       str(SOURCE_DIR / "build-windows" / "run")))
+    return path if (path / WineHost.program_file).exists() else None
+
+
+def host_class(name=None):
+    """The host of that name; by default the one $QUORVANE_E2E_HOST names ("linux" unless set),
+    whose screen is also the Harness's."""
+    name = name or os.environ.get("QUORVANE_E2E_HOST", "linux")
+    if name not in HOSTS:
+        raise Failure("no host %r (hosts: %s)" % (name, ", ".join(sorted(HOSTS))))
+    return HOSTS[name]
+
+
+def host_for(run_dir=None, name=None):
+    """The host a run directory runs on (see above), or the one named."""
+    run_dir = pathlib.Path(run_dir) if run_dir else default_run_dir()
+    if name is None and (run_dir / WineHost.program_file).exists() and \
+            not (run_dir / Host.program_file).exists():
+        name = WineHost.name
+    return host_class(name)(run_dir)
