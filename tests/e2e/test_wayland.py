@@ -16,7 +16,6 @@ What differs between the two desktops, and why:
 import time
 
 import harness
-import wayland_host
 
 WIDTH, HEIGHT = 640, 480
 
@@ -74,53 +73,60 @@ def session(h, q, tag, point_into_window, pointer_free):
     return q.wait_exit()
 
 
-def test_a_run_on_wayland_is_the_run_on_x11(h):
-    with h.program() as q:
-        q.start_on_title(WIDTH, HEIGHT)
-        x, y, width, height = q.client_geometry()
+def pointer_free(h, q, tag):
+    """A check that the pointer leaves the window for a point of the screen beside it. On X the
+    server says where the pointer is; weston draws it into its output, and hides it for a
+    window that holds it: a free pointer shows over the background beside the window."""
+    sx, sy, sw, sh = q.screen_area()
+    x, y, width, height = q.client_geometry()
+    # The widest strip of the screen beside the window, and a point well inside it.
+    spot = max([(x - sx, (sx + (x - sx) // 2, y + 20)),
+                (sx + sw - (x + width), ((x + width + sx + sw) // 2, y + 20)),
+                (y - sy, (x + 20, sy + (y - sy) // 2)),
+                (sy + sh - (y + height), (x + 20, (y + height + sy + sh) // 2))])[1]
 
-        def x11_pointer_free(screen):
-            h.xdotool("mousemove", 1200, 1000)
-            h.check_equal(h.pointer(), (1200, 1000), "x11, %s: the pointer outside" % screen)
-        x11_code = session(h, q, "x11", lambda: h.xdotool("mousemove", x + width // 2,
-                                                            y + height // 2), x11_pointer_free)
-        x11_log = q.log()
+    def check(screen):
+        h.move_pointer(*spot)
+        if q.host.name != "wayland":
+            h.check_equal(h.pointer(), spot, "%s, %s: the pointer outside" % (tag, screen))
+            return
 
-    with wayland_host.Compositor(h) as weston, weston.program() as q:
+        def drawn():
+            near = q.grab((spot[0] - 4, spot[1] - 4, 40, 40))
+            return near.changed_share(harness.wayland_background(40, 40)) > 0.02
+        try:
+            h.wait_until(drawn, 10, "weston to draw the pointer")
+        except harness.Failure as failure:
+            h.check(False, "%s, %s: the pointer shows outside the window: %s"
+                    % (tag, screen, failure))
+        h.screenshot("%s-%s-pointer" % (tag, screen), crop=(spot[0] - 20, spot[1] - 20, 80, 80))
+    return check
+
+
+def run(h, host):
+    """One whole session on a host: its exit code and its log."""
+    with h.program(host=host) as q:
         q.config(width=WIDTH, height=HEIGHT, showfps=0)
-        # The pointer stays out of weston's output until the window is found: weston draws
-        # its cursor into the output.
-        h.xdotool("mousemove", 1279, 1023)
+        # weston draws the pointer into its output: it waits outside the window.
+        sx, sy, sw, sh = q.screen_area()
+        h.move_pointer(sx + sw - 1, sy + sh - 1)
         q.start()
+        q.wait_window()
         q.wait_engine()
-        x, y, width, height = q.wait_window() and q.client_geometry()
-        h.check_equal((width, height), (WIDTH, HEIGHT), "the window's size on weston")
-        weston.focus()
+        q.focus()
+        x, y, width, height = q.client_geometry()
+        if host == "wayland":
+            h.check_equal((width, height), (WIDTH, HEIGHT), "the window's size on weston")
+            h.check_equal(q.message_boxes(), [], "no box on weston")
+        code = session(h, q, host,
+                       lambda: h.move_pointer(x + width // 2, y + height // 2),
+                       pointer_free(h, q, host))
+        return code, q.log()
 
-        def wayland_pointer_free(screen):
-            # weston draws the pointer where it is, and hides it for a window that holds it: a
-            # free pointer shows beside the window, over the background.
-            ox, oy, ow, oh = weston.output_geometry()
-            spot = (ox + 40, oy + 40) if x - ox > 100 or y - oy > 100 else (ox + ow - 60,
-                                                                             oy + oh - 60)
-            h.xdotool("mousemove", *spot)
 
-            def drawn():
-                image = h._server.grabber().grab(spot[0] - 4, spot[1] - 4, 40, 40)
-                return image.changed_share(wayland_host.plain(40, 40)) > 0.02
-            try:
-                h.wait_until(drawn, 10, "weston to draw the pointer")
-            except harness.Failure as failure:
-                h.check(False, "wayland, %s: the pointer shows outside the window: %s"
-                        % (screen, failure))
-            h.screenshot("wayland-%s-pointer" % screen,
-                         crop=(spot[0] - 20, spot[1] - 20, 80, 80))
-        wayland_code = session(h, q, "wayland", lambda: h.xdotool("mousemove", x + width // 2,
-                                                                    y + height // 2),
-                               wayland_pointer_free)
-        wayland_log = q.log()
-        h.check_equal(q.stderr().count("MessageBoxA"), 0, "no box on weston")
-
+def test_a_run_on_wayland_is_the_run_on_x11(h):
+    x11_code, x11_log = run(h, "linux")
+    wayland_code, wayland_log = run(h, "wayland")
     h.check_equal(x11_code, 0, "exit code on X11")
     h.check_equal(wayland_code, 0, "exit code on weston")
     h.check(x11_log.endswith(harness.LOG_SUCCESSFUL), "the X11 log is complete")

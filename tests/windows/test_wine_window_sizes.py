@@ -53,7 +53,7 @@ def run(h, run_dir, size, tag):
             log = q.log() or b""
             if INIT_DONE in log:
                 return "runs"
-            if q._search(BOX[0]):  # the box comes before the log's line of it
+            if q.windows_named(BOX[0]):  # the box comes before the log's line of it
                 return "box"
             if not q.running():
                 raise harness.Failure("%s: the program ended; stderr:\n%s" % (tag, q.stderr()))
@@ -66,7 +66,7 @@ def run(h, run_dir, size, tag):
             q.close_window()
         else:
             box = q.wait_message_box(BOX[0], timeout=WINE_TIMEOUT)
-            h.check(q._search(harness.TITLE), "%s: the program's window is there" % tag)
+            h.check(q.windows_named(harness.TITLE), "%s: the program's window is there" % tag)
             result = (seen, box.text, size)
             q.dismiss(box)
         return result, q.wait_exit(timeout=WINE_TIMEOUT), q.log()
