@@ -12,6 +12,12 @@ What differs between the two desktops, and why:
   configured size on both.
 - Where the window is. openbox places it at (0, 0) as asked; weston's shell chooses a place of
   its own, as Wayland leaves placement to the compositor.
+- The pointer. weston draws it into its output, so it is in the Wayland screenshots; the X
+  server's is in none.
+- The mouse's motion. On X11 it is the X server's raw motion, which goes on past the screen's
+  edge; on weston it is the pointer's motion over the window (a Wayland client gets the
+  device's own motion only through the relative-pointer protocol, which SDL binds only while it
+  confines the pointer, as an exclusive mouse does). Both turn the view.
 """
 import time
 
@@ -41,8 +47,9 @@ def settle(h, q):
 
 
 def session(h, q, tag, point_into_window, pointer_free):
-    """Title, scene, W, mouse, Escape, Escape; returns the exit code. pointer_free() checks
-    that the pointer leaves the window, on both screens."""
+    """Title, scene, W, mouse, Escape, Escape; returns the exit code and the screenshot of the
+    scene at its start. pointer_free() checks that the pointer leaves the window, on both
+    screens."""
     frame = q.wait_frame()
     h.check_equal(harness.screen_shown(frame), "title", "%s: the title screen at start" % tag)
     h.check(frame.lit_share() > 0.02, "%s: the title screen shows its overlays" % tag)
@@ -51,7 +58,7 @@ def session(h, q, tag, point_into_window, pointer_free):
     point_into_window()
     q.press_until("Return", 0.3, in_scene, "%s: the main scene" % tag)
     still = settle(h, q)
-    q.screenshot("%s-scene" % tag)
+    scene = q.screenshot("%s-scene" % tag)
 
     # W held for ten ticks and more pushes the camera forward.
     q.hold("w", 0.4)
@@ -70,7 +77,7 @@ def session(h, q, tag, point_into_window, pointer_free):
     h.check(frame is not None and q.wait_frame() is not None,
             "%s: the Escape held from the scene did not quit" % tag)
     q.press_until("Escape", 0.2, lambda f: f is None, "%s: the program's end" % tag)
-    return q.wait_exit()
+    return q.wait_exit(), scene
 
 
 def pointer_free(h, q, tag):
@@ -118,19 +125,29 @@ def run(h, host):
         if host == "wayland":
             h.check_equal((width, height), (WIDTH, HEIGHT), "the window's size on weston")
             h.check_equal(q.message_boxes(), [], "no box on weston")
-        code = session(h, q, host,
+        code, scene = session(h, q, host,
                        lambda: h.move_pointer(x + width // 2, y + height // 2),
                        pointer_free(h, q, host))
-        return code, q.log()
+        return code, q.log(), scene
 
 
 def test_a_run_on_wayland_is_the_run_on_x11(h):
-    x11_code, x11_log = run(h, "linux")
-    wayland_code, wayland_log = run(h, "wayland")
+    x11_code, x11_log, x11_scene = run(h, "linux")
+    wayland_code, wayland_log, wayland_scene = run(h, "wayland")
     h.check_equal(x11_code, 0, "exit code on X11")
     h.check_equal(wayland_code, 0, "exit code on weston")
     h.check(x11_log.endswith(harness.LOG_SUCCESSFUL), "the X11 log is complete")
     h.check_equal(wayland_log, x11_log, "the log on weston against the log on X11")
+    # The scene at its start, drawn by the same device into the same back buffer: the level
+    # (the lower half; the clouds above turn by the clock) agrees once both client areas are
+    # resampled to the back buffer's size. weston's pointer is in the Wayland one.
+    x11_level, wayland_level = (bottom_half(harness.read_pixels(path, (WIDTH, HEIGHT)))
+                                for path in (x11_scene, wayland_scene))
+    share, compared, worst = harness.agreement(wayland_level, x11_level,
+                                               harness.DEVICE_TOLERANCE)
+    print("  the level on weston against X11: %.1f %% of %d pixels agree, largest difference %d"
+          % (100 * share, compared, worst), flush=True)
+    h.check(share >= 0.9, "the level on weston against X11: %.1f %% agree" % (100 * share))
 
 
 if __name__ == "__main__":
