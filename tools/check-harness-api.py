@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """The end-to-end scripts use the harness only through its public face.
 
-Every Python file under tests/ outside the harness package (tests/e2e/harness/) may reach the
-harness only as `import harness` and its names without a leading underscore, and may not
-import another test script: what two scripts share belongs in the harness. Refused:
+Every Python file under tests/ outside the harness package (tests/e2e/harness/) and its own
+tests (tests/harness/) may reach the harness only as `import harness` and its names without a
+leading underscore, and may not import another test script: what two scripts share belongs in
+the harness. Refused:
 - harness.NAME for a NAME the package's __all__ does not list (harness.os, harness.xserver);
 - any attribute with one leading underscore (q._process, harness._run, h._screen), and any
   name imported with one (from harness import _run);
@@ -20,6 +21,8 @@ import os
 import sys
 
 PACKAGE = os.path.join("tests", "e2e", "harness")
+# The package's own tests, which may look behind its face.
+PACKAGE_TESTS = os.path.join("tests", "harness")
 
 
 def private(name):
@@ -83,7 +86,8 @@ def scripts(root):
     for directory, folders, files in os.walk(os.path.join(root, "tests")):
         relative = os.path.relpath(directory, root)
         folders[:] = sorted(f for f in folders
-                            if os.path.join(relative, f) != PACKAGE and f != "__pycache__")
+                            if os.path.join(relative, f) not in (PACKAGE, PACKAGE_TESTS) and
+                            f != "__pycache__")
         for name in sorted(files):
             if name.endswith(".py"):
                 yield os.path.join(relative, name)

@@ -68,9 +68,6 @@ struct DrawCall {
     UINT baseVertex;
     TextureId textures[kStages]; // what each stage samples, 0 for none
     UINT topLevels[kStages];     // the most detailed level each stage's texture may use
-    // Set where no pixel outside `clip` (back-buffer pixels, half-open) can change.
-    bool clipped;
-    RECT clip;
 };
 
 class Backend {

@@ -16,7 +16,6 @@ BufferStorage::BufferStorage(Device* device, UINT length, DWORD usage, D3DPOOL p
                  device->backend().ReadsBuffers()) {
     if (!bytes_)
         throw std::bad_alloc();
-    device_->AddRef();
     // The backend's copy starts undefined, as the contents do on Direct3D: the first write is
     // its only upload.
     buffer_ = device_->backend().CreateBuffer(length, (usage & D3DUSAGE_DYNAMIC) != 0, nullptr);
@@ -24,13 +23,6 @@ BufferStorage::BufferStorage(Device* device, UINT length, DWORD usage, D3DPOOL p
 
 BufferStorage::~BufferStorage() {
     device_->backend().DestroyBuffer(buffer_);
-    device_->Release();
-}
-
-DWORD BufferStorage::SetPriority(DWORD priority) {
-    const DWORD old = priority_;
-    priority_ = priority;
-    return old;
 }
 
 HRESULT BufferStorage::Lock(UINT offset, UINT size, BYTE** data, DWORD flags) {
@@ -84,140 +76,75 @@ HRESULT BufferStorage::Unlock(UINT vertexStride) {
     return D3D_OK;
 }
 
-// Vertex buffers.
+namespace {
 
-VertexBuffer* VertexBuffer::Create(Device* device, UINT length, DWORD usage, DWORD fvf,
-                                   D3DPOOL pool, HRESULT* result) {
+// The buffer `make` news, or null with *result saying why: a length of 0 and pools other than
+// these are refused before anything is made.
+template <typename Make> auto MakeBuffer(UINT length, D3DPOOL pool, HRESULT* result, Make make) {
+    using Made = decltype(make());
     if (length == 0 ||
         (pool != D3DPOOL_DEFAULT && pool != D3DPOOL_MANAGED && pool != D3DPOOL_SYSTEMMEM)) {
         *result = D3DERR_INVALIDCALL;
-        return nullptr;
+        return Made(nullptr);
     }
     try {
-        VertexBuffer* buffer = new VertexBuffer(device, length, usage, fvf, pool);
+        Made buffer = make();
         *result = D3D_OK;
         return buffer;
     } catch (const std::bad_alloc&) {
         *result = E_OUTOFMEMORY;
-        return nullptr;
+        return Made(nullptr);
     }
 }
 
+} // namespace
+
+// Vertex buffers: a static one may drop its copy once written.
+
+VertexBuffer* VertexBuffer::Create(Device* device, UINT length, DWORD usage, DWORD fvf,
+                                   D3DPOOL pool, HRESULT* result) {
+    return MakeBuffer(length, pool, result,
+                      [&] { return new VertexBuffer(device, length, usage, fvf, pool); });
+}
+
 VertexBuffer::VertexBuffer(Device* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
-    : fvf_(fvf), storage_(device, length, usage, pool, true) {}
+    : Buffer(device, length, usage, pool, true, fvf != 0 ? FvfSize(fvf) : 0), fvf_(fvf) {}
 
 VertexBuffer::~VertexBuffer() {
-    storage_.device()->Forget(this);
-}
-
-HRESULT VertexBuffer::QueryInterface(REFIID, void** object) {
-    if (!object)
-        return E_POINTER;
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-HRESULT VertexBuffer::GetDevice(IDirect3DDevice8** device) {
-    if (!device)
-        return D3DERR_INVALIDCALL;
-    storage_.device()->AddRef();
-    *device = storage_.device();
-    return D3D_OK;
-}
-
-DWORD VertexBuffer::SetPriority(DWORD priority) {
-    return storage_.SetPriority(priority);
-}
-
-DWORD VertexBuffer::GetPriority() {
-    return storage_.priority();
-}
-
-HRESULT VertexBuffer::Lock(UINT offset, UINT size, BYTE** data, DWORD flags) {
-    return storage_.Lock(offset, size, data, flags);
-}
-
-HRESULT VertexBuffer::Unlock() {
-    return storage_.Unlock(fvf_ != 0 ? FvfSize(fvf_) : 0);
+    device_->Forget(this);
 }
 
 HRESULT VertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc) {
     if (!desc)
         return D3DERR_INVALIDCALL;
-    desc->Format = D3DFMT_VERTEXDATA;
-    desc->Type = D3DRTYPE_VERTEXBUFFER;
-    desc->Usage = storage_.usage();
-    desc->Pool = storage_.pool();
-    desc->Size = storage_.length();
+    Describe(desc, D3DFMT_VERTEXDATA, D3DRTYPE_VERTEXBUFFER);
     desc->FVF = fvf_;
     return D3D_OK;
 }
 
-// Index buffers.
+// Index buffers: they keep their copy, which draws read for the largest index.
 
 IndexBuffer* IndexBuffer::Create(Device* device, UINT length, DWORD usage, D3DFORMAT format,
                                  D3DPOOL pool, HRESULT* result) {
-    if (length == 0 || (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32) ||
-        (pool != D3DPOOL_DEFAULT && pool != D3DPOOL_MANAGED && pool != D3DPOOL_SYSTEMMEM)) {
+    if (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32) {
         *result = D3DERR_INVALIDCALL;
         return nullptr;
     }
-    try {
-        IndexBuffer* buffer = new IndexBuffer(device, length, usage, format, pool);
-        *result = D3D_OK;
-        return buffer;
-    } catch (const std::bad_alloc&) {
-        *result = E_OUTOFMEMORY;
-        return nullptr;
-    }
+    return MakeBuffer(length, pool, result,
+                      [&] { return new IndexBuffer(device, length, usage, format, pool); });
 }
 
 IndexBuffer::IndexBuffer(Device* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)
-    : format_(format), storage_(device, length, usage, pool, false) {}
+    : Buffer(device, length, usage, pool, false, 0), format_(format) {}
 
 IndexBuffer::~IndexBuffer() {
-    storage_.device()->Forget(this);
-}
-
-HRESULT IndexBuffer::QueryInterface(REFIID, void** object) {
-    if (!object)
-        return E_POINTER;
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-HRESULT IndexBuffer::GetDevice(IDirect3DDevice8** device) {
-    if (!device)
-        return D3DERR_INVALIDCALL;
-    storage_.device()->AddRef();
-    *device = storage_.device();
-    return D3D_OK;
-}
-
-DWORD IndexBuffer::SetPriority(DWORD priority) {
-    return storage_.SetPriority(priority);
-}
-
-DWORD IndexBuffer::GetPriority() {
-    return storage_.priority();
-}
-
-HRESULT IndexBuffer::Lock(UINT offset, UINT size, BYTE** data, DWORD flags) {
-    return storage_.Lock(offset, size, data, flags);
-}
-
-HRESULT IndexBuffer::Unlock() {
-    return storage_.Unlock();
+    device_->Forget(this);
 }
 
 HRESULT IndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* desc) {
     if (!desc)
         return D3DERR_INVALIDCALL;
-    desc->Format = format_;
-    desc->Type = D3DRTYPE_INDEXBUFFER;
-    desc->Usage = storage_.usage();
-    desc->Pool = storage_.pool();
-    desc->Size = storage_.length();
+    Describe(desc, format_, D3DRTYPE_INDEXBUFFER);
     return D3D_OK;
 }
 

@@ -4,8 +4,8 @@
 // the backend can give the contents back, and keeps the one a later lock reads back.
 #pragma once
 
-#include "common/ref_counted.h"
 #include "d3d8/backend.h"
+#include "d3d8/device_child.h"
 
 #include <d3d8.h>
 
@@ -33,18 +33,13 @@ class BufferStorage {
     const uint8_t* bytes() const { return bytes_.get(); }
     // Bumped on every write, so users of the contents know when to look again.
     uint32_t generation() const { return generation_; }
-    Device* device() const { return device_; }
     DWORD usage() const { return usage_; }
     D3DPOOL pool() const { return pool_; }
-    DWORD priority() const { return priority_; }
-    // The previous priority.
-    DWORD SetPriority(DWORD priority);
 
   private:
     Device* device_;
     DWORD usage_;
     D3DPOOL pool_;
-    DWORD priority_ = 0;
     struct Free {
         void operator()(uint8_t* bytes) const { std::free(bytes); }
     };
@@ -61,44 +56,58 @@ class BufferStorage {
     uint32_t generation_ = 0;
 };
 
-class VertexBuffer final : public RefCounted<IDirect3DVertexBuffer8> {
+// A buffer of either kind: a device resource over its storage. `vertexStride` is what the
+// storage's Unlock is told (the size of one vertex, 0 for an index buffer).
+template <typename Interface> class Buffer : public DeviceResource<Interface> {
+  public:
+    HRESULT Lock(UINT offsetToLock, UINT sizeToLock, BYTE** data, DWORD flags) override {
+        return storage_.Lock(offsetToLock, sizeToLock, data, flags);
+    }
+    HRESULT Unlock() override { return storage_.Unlock(vertexStride_); }
+
+    BufferStorage& storage() { return storage_; }
+
+  protected:
+    Buffer(Device* device, UINT length, DWORD usage, D3DPOOL pool, bool dropsCopy,
+           UINT vertexStride)
+        : DeviceResource<Interface>(device), storage_(device, length, usage, pool, dropsCopy),
+          vertexStride_(vertexStride) {}
+
+    // The fields both descriptions share.
+    template <typename Desc> void Describe(Desc* desc, D3DFORMAT format, D3DRESOURCETYPE type) {
+        desc->Format = format;
+        desc->Type = type;
+        desc->Usage = storage_.usage();
+        desc->Pool = storage_.pool();
+        desc->Size = storage_.length();
+    }
+
+    BufferStorage storage_;
+
+  private:
+    UINT vertexStride_;
+};
+
+class VertexBuffer final : public Buffer<IDirect3DVertexBuffer8> {
   public:
     static VertexBuffer* Create(Device* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
                                 HRESULT* result);
-    HRESULT QueryInterface(REFIID riid, void** object) override;
-    HRESULT GetDevice(IDirect3DDevice8** device) override;
-    DWORD SetPriority(DWORD priority) override;
-    DWORD GetPriority() override;
-    void PreLoad() override {}
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_VERTEXBUFFER; }
-    HRESULT Lock(UINT offsetToLock, UINT sizeToLock, BYTE** data, DWORD flags) override;
-    HRESULT Unlock() override;
     HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override;
-
-    BufferStorage& storage() { return storage_; }
 
   private:
     VertexBuffer(Device* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
     ~VertexBuffer() override;
     DWORD fvf_;
-    BufferStorage storage_;
 };
 
-class IndexBuffer final : public RefCounted<IDirect3DIndexBuffer8> {
+class IndexBuffer final : public Buffer<IDirect3DIndexBuffer8> {
   public:
     static IndexBuffer* Create(Device* device, UINT length, DWORD usage, D3DFORMAT format,
                                D3DPOOL pool, HRESULT* result);
-    HRESULT QueryInterface(REFIID riid, void** object) override;
-    HRESULT GetDevice(IDirect3DDevice8** device) override;
-    DWORD SetPriority(DWORD priority) override;
-    DWORD GetPriority() override;
-    void PreLoad() override {}
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_INDEXBUFFER; }
-    HRESULT Lock(UINT offsetToLock, UINT sizeToLock, BYTE** data, DWORD flags) override;
-    HRESULT Unlock() override;
     HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) override;
 
-    BufferStorage& storage() { return storage_; }
     UINT indexSize() const { return format_ == D3DFMT_INDEX32 ? 4 : 2; }
     // The largest index among count indices from first (cached per content generation when the
     // range is the whole buffer).
@@ -108,7 +117,6 @@ class IndexBuffer final : public RefCounted<IDirect3DIndexBuffer8> {
     IndexBuffer(Device* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool);
     ~IndexBuffer() override;
     D3DFORMAT format_;
-    BufferStorage storage_;
     uint32_t maxGeneration_ = 0xFFFFFFFFu;
     uint32_t maxWhole_ = 0;
 };

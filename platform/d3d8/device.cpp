@@ -2,6 +2,7 @@
 #include "d3d8/device.h"
 
 #include "d3d8/buffers.h"
+#include "d3d8/device_child.h"
 #include "d3d8/direct3d.h"
 #include "d3d8/texture.h"
 
@@ -94,11 +95,8 @@ Device::~Device() {
     direct3D_->Release();
 }
 
-HRESULT Device::QueryInterface(REFIID, void** object) {
-    if (!object)
-        return E_POINTER;
-    *object = nullptr;
-    return E_NOINTERFACE;
+HRESULT Device::QueryInterface(REFIID riid, void** object) {
+    return QueryInterfaceOf<IDirect3DDevice8>(this, riid, object);
 }
 
 HRESULT Device::TestCooperativeLevel() {

@@ -1,6 +1,7 @@
 #include "d3d8/direct3d.h"
 
 #include "d3d8/device.h"
+#include "d3d8/device_child.h"
 
 namespace platform {
 namespace d3d8 {
@@ -60,11 +61,8 @@ D3DCAPS8 MakeCaps(const AdapterLimits& limits) {
 
 Direct3D::Direct3D(Adapter& adapter) : adapter_(adapter) {}
 
-HRESULT Direct3D::QueryInterface(REFIID, void** object) {
-    if (!object)
-        return E_POINTER;
-    *object = nullptr;
-    return E_NOINTERFACE;
+HRESULT Direct3D::QueryInterface(REFIID riid, void** object) {
+    return QueryInterfaceOf<IDirect3D8>(this, riid, object);
 }
 
 HRESULT Direct3D::GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode) {

@@ -4,7 +4,6 @@
 #include "d3d8/device.h"
 #include "d3d8/texture.h"
 #include "d3d8/vertex_format.h"
-#include "d3d8/visible_quad.h"
 
 namespace platform {
 namespace d3d8 {
@@ -42,9 +41,6 @@ HRESULT Device::Draw(DrawCall& call) {
         call.topLevels[stage] = TopLevel(state_.stage[stage], texture);
     }
     UploadTextures();
-    if (call.userVertices)
-        call.clipped = FindVisibleQuadRect(state_, call.type, call.count, call.userVertices,
-                                           call.stride, &call.clip);
     const HRESULT drawn = backend_->Draw(call, state_, dirty_, dirtySamplers_);
     if (FAILED(drawn))
         return drawn;

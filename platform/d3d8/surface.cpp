@@ -5,29 +5,6 @@
 namespace platform {
 namespace d3d8 {
 
-BackBufferSurface::BackBufferSurface(Device* device) : device_(device) {
-    device_->AddRef();
-}
-
-BackBufferSurface::~BackBufferSurface() {
-    device_->Release();
-}
-
-HRESULT BackBufferSurface::QueryInterface(REFIID, void** object) {
-    if (!object)
-        return E_POINTER;
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-HRESULT BackBufferSurface::GetDevice(IDirect3DDevice8** device) {
-    if (!device)
-        return D3DERR_INVALIDCALL;
-    device_->AddRef();
-    *device = device_;
-    return D3D_OK;
-}
-
 HRESULT BackBufferSurface::GetDesc(D3DSURFACE_DESC* desc) {
     if (!desc)
         return D3DERR_INVALIDCALL;

@@ -1,7 +1,7 @@
 // The back buffer as a surface, for read-back: LockRect reads what has been drawn so far.
 #pragma once
 
-#include "common/ref_counted.h"
+#include "d3d8/device_child.h"
 
 #include <d3d8.h>
 
@@ -12,19 +12,16 @@ namespace d3d8 {
 
 class Device;
 
-class BackBufferSurface final : public RefCounted<IDirect3DSurface8> {
+class BackBufferSurface final : public DeviceChild<IDirect3DSurface8> {
   public:
-    explicit BackBufferSurface(Device* device);
+    explicit BackBufferSurface(Device* device) : DeviceChild(device) {}
 
-    HRESULT QueryInterface(REFIID riid, void** object) override;
-    HRESULT GetDevice(IDirect3DDevice8** device) override;
     HRESULT GetDesc(D3DSURFACE_DESC* desc) override;
     HRESULT LockRect(D3DLOCKED_RECT* lockedRect, const RECT* rect, DWORD flags) override;
     HRESULT UnlockRect() override;
 
   private:
-    ~BackBufferSurface() override;
-    Device* device_;
+    ~BackBufferSurface() override = default;
     std::vector<DWORD> pixels_;
     bool locked_ = false;
 };

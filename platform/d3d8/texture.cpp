@@ -52,7 +52,6 @@ Texture* Texture::Create(Device* device, UINT width, UINT height, UINT levels, D
             entry.locked = false;
             entry.whole = false;
             entry.uploaded = false;
-            entry.visibleKnown = false;
             texture->levels_.push_back(std::move(entry));
         }
         texture->texture_ = device->backend().CreateTexture(format, texture->views_.data(),
@@ -70,8 +69,7 @@ Texture* Texture::Create(Device* device, UINT width, UINT height, UINT levels, D
 }
 
 Texture::Texture(Device* device, D3DFORMAT format, UINT texelBytes, DWORD usage, D3DPOOL pool)
-    : device_(device), format_(format), texelBytes_(texelBytes), usage_(usage), pool_(pool) {
-    device_->AddRef();
+    : DeviceResource(device), format_(format), texelBytes_(texelBytes), usage_(usage), pool_(pool) {
 }
 
 Texture::~Texture() {
@@ -79,34 +77,7 @@ Texture::~Texture() {
     if (texture_)
         device_->backend().DestroyTexture(texture_);
     device_->textureMemory().Give(bytes_);
-    device_->Release();
 }
-
-HRESULT Texture::QueryInterface(REFIID, void** object) {
-    if (!object)
-        return E_POINTER;
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-HRESULT Texture::GetDevice(IDirect3DDevice8** device) {
-    if (!device)
-        return D3DERR_INVALIDCALL;
-    device_->AddRef();
-    *device = device_;
-    return D3D_OK;
-}
-
-DWORD Texture::SetPriority(DWORD priority) {
-    const DWORD old = priority_;
-    priority_ = priority;
-    return old;
-}
-
-DWORD Texture::GetPriority() {
-    return priority_;
-}
-void Texture::PreLoad() {}
 
 DWORD Texture::SetLOD(DWORD lod) {
     const DWORD old = lod_;
@@ -187,13 +158,6 @@ HRESULT Texture::UnlockRect(UINT level) {
     return D3D_OK;
 }
 
-bool Texture::VisibleTexels(UINT level, TexelBounds* bounds) const {
-    if (level >= levels_.size() || !levels_[level].visibleKnown)
-        return false;
-    *bounds = levels_[level].visible;
-    return true;
-}
-
 bool Texture::DropsCopies() const {
     return pool_ == D3DPOOL_MANAGED && device_->backend().ReadsTextures();
 }
@@ -223,9 +187,6 @@ void Texture::UploadLevels(uint32_t mask) {
             continue;
         Level& entry = levels_[level];
         entry.uploaded = true;
-        entry.visibleKnown =
-            entry.texels && FindVisibleTexels(format_, entry.texels.get(), entry.width,
-                                              entry.height, entry.pitch, &entry.visible);
         if (dropCopies)
             DropCopy(entry);
     }

@@ -4,9 +4,8 @@
 // the backend can; a managed level locked as a whole is uploaded at its unlock.
 #pragma once
 
-#include "common/ref_counted.h"
 #include "d3d8/backend.h"
-#include "d3d8/visible_texels.h"
+#include "d3d8/device_child.h"
 
 #include <d3d8.h>
 
@@ -20,17 +19,12 @@ namespace d3d8 {
 
 class Device;
 
-class Texture final : public RefCounted<IDirect3DTexture8> {
+class Texture final : public DeviceResource<IDirect3DTexture8> {
   public:
     // Null with *result set when the arguments are not acceptable.
     static Texture* Create(Device* device, UINT width, UINT height, UINT levels, DWORD usage,
                            D3DFORMAT format, D3DPOOL pool, HRESULT* result);
 
-    HRESULT QueryInterface(REFIID riid, void** object) override;
-    HRESULT GetDevice(IDirect3DDevice8** device) override;
-    DWORD SetPriority(DWORD priority) override;
-    DWORD GetPriority() override;
-    void PreLoad() override;
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
     DWORD SetLOD(DWORD lod) override;
     DWORD GetLOD() override;
@@ -43,9 +37,6 @@ class Texture final : public RefCounted<IDirect3DTexture8> {
     // Hands the dirty levels that are not locked to the backend.
     void Upload();
     bool dirty() const { return dirtyLevels_ != 0; }
-    // The texels of nonzero alpha in a level as the backend last received it; false for a
-    // format without alpha or a level never handed over.
-    bool VisibleTexels(UINT level, TexelBounds* bounds) const;
     TextureId id() const { return texture_; }
 
   private:
@@ -58,10 +49,8 @@ class Texture final : public RefCounted<IDirect3DTexture8> {
         // backend holds the only copy.
         std::unique_ptr<uint8_t, Free> texels;
         bool locked;
-        bool whole;          // the current (or last) lock covers the whole level
-        bool uploaded;       // the backend's copy has been written
-        TexelBounds visible; // of what was last uploaded, for a format with alpha
-        bool visibleKnown;
+        bool whole;    // the current (or last) lock covers the whole level
+        bool uploaded; // the backend's copy has been written
     };
     bool DropsCopies() const;
     static void DropCopy(Level& entry);
@@ -70,12 +59,11 @@ class Texture final : public RefCounted<IDirect3DTexture8> {
     Texture(Device* device, D3DFORMAT format, UINT texelBytes, DWORD usage, D3DPOOL pool);
     ~Texture() override;
 
-    Device* device_;
     D3DFORMAT format_;
     UINT texelBytes_;
     DWORD usage_;
     D3DPOOL pool_;
-    DWORD priority_ = 0, lod_ = 0;
+    DWORD lod_ = 0;
     std::vector<Level> levels_;
     uint32_t dirtyLevels_ = 0;
     std::vector<TextureLevel> views_; // the levels as the backend reads them

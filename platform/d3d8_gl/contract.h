@@ -1,11 +1,12 @@
 // What the OpenGL backend takes from Direct3D's rules (platform/d3d8/), by name: the backend
-// contract it implements, the device state a draw hands it, and the rules' vertex-format and
-// back-buffer arithmetic. Everything else of the rules stays in platform::d3d8.
+// contract it implements, the device state a draw hands it, and the rules' vertex-format,
+// texel-size and back-buffer arithmetic. Everything else of the rules stays in platform::d3d8.
 #pragma once
 
 #include "d3d8/backend.h"
 #include "d3d8/device_state.h"
 #include "d3d8/present_fit.h"
+#include "d3d8/texture_formats.h"
 #include "d3d8/vertex_format.h"
 
 namespace platform {
@@ -38,10 +39,12 @@ using d3d8::kLightSlots;
 using d3d8::kMaxActiveLights;
 using d3d8::kStages;
 
-// The rules' arithmetic (present_fit.h, vertex_format.h).
+// The rules' arithmetic (present_fit.h, texture_formats.h, vertex_format.h).
 using d3d8::FitBackBuffer;
 using d3d8::TexCoordCount;
 using d3d8::TexCoordFloats;
+using d3d8::TexCoordOffset;
+using d3d8::TexelBytes;
 using d3d8::WindowRect;
 
 } // namespace d3d8_gl

@@ -14,6 +14,7 @@
 #include "d3d8_gl/flush_plan.h"
 #include "d3d8_gl/gl_state.h"
 #include "d3d8_gl/program_cache.h"
+#include "d3d8_gl/visible_texels.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -68,8 +69,9 @@ class GlBackend final : public Backend {
     // rounded to the nearest pixel, or outward with a pixel to spare, so that it covers every
     // pixel the rectangle touches.
     void MapRect(LONG x1, LONG y1, LONG x2, LONG y2, GLint out[4], bool outward = false) const;
-    // The scissor of a draw: its clip mapped outward onto the target's pixels, or none.
-    void ApplyClip(const DrawCall& call);
+    // The scissor of a draw: for a pre-transformed quad that can show only part of itself
+    // (visible_quad.h), that part mapped outward onto the target's pixels; else none.
+    void ApplyClip(const DrawCall& call, const DeviceState& state);
     // Black outside the back buffer's place (full screen on a display that kept its mode).
     void ClearBars();
     // True when the frame is not to be shown: nobody can see the window (after sleeping until
@@ -169,6 +171,8 @@ class GlBackend final : public Backend {
     uint32_t enabledAttributes_ = 0;
     bool vertexBinding_ = false; // separate attribute formats and buffer binding (GL 4.3)
     std::vector<Weld> welds_;    // by buffer name
+    // What each texture's levels can show, by texture name, for the quads held to it.
+    std::vector<TextureTexels> texels_;
     // Object space to clip space for culling, valid while the transforms stay.
     float cullMatrix_[16] = {};
     bool cullMatrixValid_ = false;

@@ -146,7 +146,7 @@ HRESULT GlBackend::PrepareDraw(const DeviceState& state, const DrawCall& call, G
     if (dirty_ & kDirtySamplers)
         ApplySamplers(state);
     BindTextures(call);
-    ApplyClip(call);
+    ApplyClip(call, state);
     gl_.BindVertexArray(vertexArray_);
     SetupLayout(state.vertexShader, buffer, offset, call.stride);
     pending_ = 0;

@@ -2,6 +2,7 @@
 // offscreen back buffer in one pass) and the read-back of the back buffer.
 #include "d3d8_gl/gl_backend.h"
 #include "d3d8_gl/gl_debug.h"
+#include "d3d8_gl/visible_quad.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,12 +70,16 @@ void GlBackend::MapRect(LONG x1, LONG y1, LONG x2, LONG y2, GLint out[4], bool o
     out[3] = bottom - top;
 }
 
-void GlBackend::ApplyClip(const DrawCall& call) {
-    if (!call.clipped) {
+void GlBackend::ApplyClip(const DrawCall& call, const DeviceState& state) {
+    const TextureId texture = call.textures[0];
+    const TextureTexels* texels =
+        texture != 0 && texture < texels_.size() ? &texels_[texture] : nullptr;
+    RECT r;
+    if (!call.userVertices || !FindVisibleQuadRect(state, texels, call.type, call.count,
+                                                   call.userVertices, call.stride, &r)) {
         gl_.Enable(GL_SCISSOR_TEST, false);
         return;
     }
-    const RECT& r = call.clip;
     if (r.right <= r.left || r.bottom <= r.top) {
         gl_.Scissor(true, 0, 0, 0, 0);
         return;

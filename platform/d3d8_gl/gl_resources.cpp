@@ -188,6 +188,10 @@ TextureId GlBackend::CreateTexture(D3DFORMAT format, const TextureLevel* levels,
                      static_cast<GLsizei>(entry.height), 0, gl.format, gl.type, entry.texels);
     }
     QV_GL_CHECK("CreateTexture");
+    if (texture >= texels_.size())
+        texels_.resize(texture + 64);
+    texels_[texture].Reset(levels, count);
+    texels_[texture].Record(format, levels, (count < 32 ? 1u << count : 0u) - 1u);
     return texture;
 }
 
@@ -209,6 +213,8 @@ void GlBackend::UploadTexture(TextureId texture, D3DFORMAT format, const Texture
                         gl.format, gl.type, entry.texels);
     }
     QV_GL_CHECK("Upload");
+    if (texture < texels_.size())
+        texels_[texture].Record(format, levels, mask);
 }
 
 bool GlBackend::ReadsTextures() const {
@@ -232,6 +238,8 @@ void GlBackend::DestroyTexture(TextureId texture) {
     if (texture) {
         glDeleteTextures(1, &texture);
         gl_.ForgetTexture(texture); // the name may be reused
+        if (texture < texels_.size())
+            texels_[texture].Reset(nullptr, 0);
     }
 }
 

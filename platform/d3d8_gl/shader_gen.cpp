@@ -1,5 +1,6 @@
 #include "d3d8_gl/shader_gen.h"
 
+#include "d3d8_gl/contract.h"
 #include "d3d8_gl/ffp_uniforms.h"
 #include "d3d8_gl/gl_profile.h"
 #include "d3d8_gl/varyings.h"
@@ -35,23 +36,6 @@ layout(std140) uniform Ffp {
 )";
 
 namespace {
-
-int TexCoordSize(uint32_t fvf, int set) {
-    switch ((fvf >> (16 + set * 2)) & 3) {
-    case D3DFVF_TEXTUREFORMAT1:
-        return 1;
-    case D3DFVF_TEXTUREFORMAT3:
-        return 3;
-    case D3DFVF_TEXTUREFORMAT4:
-        return 4;
-    default:
-        return 2;
-    }
-}
-
-int TexCount(uint32_t fvf) {
-    return (fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
-}
 
 int ActiveStages(const FfpKey& key) {
     int count = 0;
@@ -119,7 +103,7 @@ std::string LightCode(const FfpKey& key, int slot) {
 // the row after the used ones of a texture transform acts as its translation.
 std::string PaddedTexCoord(uint32_t fvf, int set) {
     const std::string attribute = "aTexCoord" + Str(set);
-    switch (TexCoordSize(fvf, set)) {
+    switch (TexCoordFloats(fvf, UINT(set))) {
     case 1:
         return "vec4(" + attribute + ".x, 1.0, 0.0, 0.0)";
     case 3:
@@ -135,7 +119,7 @@ std::string PaddedTexCoord(uint32_t fvf, int set) {
 
 std::string GenerateVertexShader(const FfpKey& key) {
     const uint32_t fvf = key.fvf;
-    const int texCount = TexCount(fvf);
+    const int texCount = int(TexCoordCount(fvf));
     const int stages = ActiveStages(key);
     const bool hasNormal = (fvf & D3DFVF_NORMAL) != 0;
     const bool hasDiffuse = (fvf & D3DFVF_DIFFUSE) != 0;
@@ -234,7 +218,7 @@ std::string GenerateVertexShader(const FfpKey& key) {
                 source = "vec4(0.0)";
             else if (st.transformCount > 0)
                 source = PaddedTexCoord(fvf, st.coordSet);
-            else if (TexCoordSize(fvf, st.coordSet) == 1)
+            else if (TexCoordFloats(fvf, UINT(st.coordSet)) == 1)
                 source = "vec4(aTexCoord" + Str(st.coordSet) + ".x, 0.0, 0.0, 1.0)";
             else
                 source = PaddedTexCoord(fvf, st.coordSet);

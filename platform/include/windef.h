@@ -147,6 +147,10 @@ inline bool operator!=(const GUID& a, const GUID& b) {
     return !(a == b);
 }
 
+// The interface every object answers QueryInterface for.
+inline constexpr GUID IID_IUnknown = {
+    0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+
 // The base of the reference-counted platform objects (Direct3D, DirectInput, D3DX).
 struct IUnknown {
     virtual HRESULT QueryInterface(REFIID riid, void** object) = 0;

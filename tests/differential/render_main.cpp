@@ -14,6 +14,8 @@
 #include "scene.h"
 #include "scene_draw.h"
 
+#include "../support/present_parameters.h"
+
 #include <windows.h>
 #include <d3d8.h>
 
@@ -55,19 +57,10 @@ void PumpMessages() {
 }
 
 D3DPRESENT_PARAMETERS PresentParameters(HWND window) {
-    D3DPRESENT_PARAMETERS parameters = {};
-    parameters.BackBufferWidth = differential::kWidth;
-    parameters.BackBufferHeight = differential::kHeight;
-    parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-    parameters.BackBufferCount = 1;
-    parameters.MultiSampleType = D3DMULTISAMPLE_NONE;
-    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    parameters.hDeviceWindow = window;
-    parameters.Windowed = TRUE;
-    parameters.EnableAutoDepthStencil = TRUE;
-    parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
-    parameters.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
-    return parameters;
+    return testsupport::WindowedPresent(differential::kWidth, differential::kHeight)
+        .Window(window)
+        .Depth(D3DFMT_D24S8)
+        .Flags(D3DPRESENTFLAG_LOCKABLE_BACKBUFFER);
 }
 
 // A new device with every state the scenes set moved off its value and back, so that a device

@@ -118,8 +118,8 @@ def test_keys_do_nothing_while_another_window_has_the_focus(h):
 
         # Held for many ticks: either key would act at once if the program saw it, and the
         # frames after the keys would show it.
-        h.xdotool("keydown", "Return", "sleep", "0.4", "keyup", "Return")
-        h.xdotool("keydown", "Escape", "sleep", "0.4", "keyup", "Escape")
+        h.tap("Return", 0.4)
+        h.tap("Escape", 0.4)
         h.check(q.wait_frame() is not None and q.wait_frame() is not None,
                 "Escape in another window does not end the program")
         h.check_equal(h.active_window(), other, "the other window kept the focus")
@@ -140,7 +140,7 @@ def test_the_mouse_turns_the_view_and_the_pointer_stays_free(h):
     with h.program() as q:
         q.start_on_title()
         x, y, width, height = q.client_geometry()
-        h.xdotool("mousemove", x + width // 2, y + height // 2)
+        h.move_pointer(x + width // 2, y + height // 2)
         enter_scene(q)
 
         # The view settles (the pointer's move into relative mode may turn it a little); then
@@ -165,7 +165,7 @@ def test_the_mouse_turns_the_view_and_the_pointer_stays_free(h):
 
         # The mouse is not exclusive: the pointer is the desktop's, free to leave the window
         # while it has the focus (test_pointer_hold.py).
-        h.xdotool("mousemove", 1200, 1000)
+        h.move_pointer(1200, 1000)
         h.check_equal(h.pointer(), (1200, 1000), "the pointer outside the window")
 
         # Held across ticks, Escape returns to the title screen; pressed again, it ends the

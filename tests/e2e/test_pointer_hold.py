@@ -35,13 +35,13 @@ def test_a_sweep_from_the_screens_edge_turns_the_view(h):
         start_in_scene(h, q)
         client = q.client_geometry()
         # The window stands in the screen's top-left corner: its left edge is the screen's.
-        h.xdotool("mousemove", 0, client[1] + client[3] // 2)
+        h.move_pointer(0, client[1] + client[3] // 2)
         at_edge = h.pointer()
         h.check(at_edge[0] <= client[0], "the pointer at the screen's left edge: %r" % (at_edge,))
         before = settled_view(h, q)
         q.screenshot("edge-before")
         for _ in range(8):
-            h.xdotool("mousemove_relative", "--", -40, 0)
+            h.move_pointer_relative(-40, 0)
         # The next input tick reads the motion; the turn then dies away, the view settling
         # where the sweep left it.
         try:
@@ -74,13 +74,13 @@ def test_the_pointer_is_free_while_focused_and_reaches_the_close_box(h):
                               lambda f: f is not None and bottom_half(f).black_share() < 0.1,
                               "the main scene")
             for point in ((1200, 1000), (client[0] + 10, client[1] + 10), (1000, 800)):
-                h.xdotool("mousemove", *point)
+                h.move_pointer(*point)
                 h.check_equal(h.pointer(), point, "%s: the pointer where it was moved" % screen)
             h.check(q.has_focus(), "%s: the window kept the focus" % screen)
         # The close box is in the frame's top-right corner, outside the client area.
         close_box = (outer[0] + outer[2] - 11, outer[1] + 9)
         h.check(not inside(close_box, client), "the close box is outside the client area")
-        h.xdotool("mousemove", *close_box)
+        h.move_pointer(*close_box)
         h.check_equal(h.pointer(), close_box, "the pointer over the close box")
         h.screenshot("over-close-box", crop=(outer[0] + outer[2] - 120, outer[1], 120, 40))
         h.xdotool("click", 1)
@@ -92,15 +92,16 @@ def test_a_focus_change_leaves_no_key_or_button_held(h):
     with h.program() as q:
         start_in_scene(h, q)
         client = q.client_geometry()
-        h.xdotool("mousemove", client[0] + client[2] // 2, client[1] + client[3] // 2)
+        h.move_pointer(client[0] + client[2] // 2, client[1] + client[3] // 2)
         before = settled_view(h, q)
-        # W and the left button go down in the program's window and come up in another's.
+        # W and the left button go down in the program's window and come up in another's (the
+        # buttons through xdotool: the harness has no button of its own).
         q.keydown("w")
         h.xdotool("mousedown", 1)
         h.wait_until(lambda: bottom_half(q.wait_frame()).changed_share(before) > 0.05, 30,
                      "W to move the camera")
         h.focus_other_window()
-        h.xdotool("keyup", "w")
+        q.keyup("w")
         h.xdotool("mouseup", 1)
         q.focus()
         # Once the camera's motion has died away, the view stands still: nothing is held.

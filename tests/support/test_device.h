@@ -13,6 +13,8 @@
 // far (no Present needed). Needs an X display: run the tests under tools/with-xserver.sh.
 #pragma once
 
+#include "support/present_parameters.h"
+
 #include <d3d8.h>
 #include <windows.h>
 
@@ -55,16 +57,8 @@ class TestDevice {
         direct3D_ = Direct3DCreate8(D3D_SDK_VERSION);
         if (!direct3D_)
             return Fail("Direct3DCreate8 failed");
-        D3DPRESENT_PARAMETERS parameters = {};
-        parameters.BackBufferWidth = width;
-        parameters.BackBufferHeight = height;
-        parameters.BackBufferFormat = format;
-        parameters.BackBufferCount = 1;
-        parameters.MultiSampleType = samples;
-        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        parameters.Windowed = TRUE;
-        parameters.EnableAutoDepthStencil = TRUE;
-        parameters.AutoDepthStencilFormat = D3DFMT_D16;
+        D3DPRESENT_PARAMETERS parameters =
+            WindowedPresent(width, height).Format(format).Samples(samples);
         const HRESULT result =
             direct3D_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window_,
                                     D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device_);

@@ -68,12 +68,14 @@ Harness (`h`), one per test function:
                                  test ends)
     h.active_window()            the id of the window that has the focus, or None
     h.move_pointer(x, y)         the pointer to (x, y) of the screen
+    h.move_pointer_relative(dx, dy)   relative pointer motion
+    h.tap(key, seconds=0.01)     keydown and keyup in one go, to whatever window has the focus
     h.pointer()                  (x, y) of the pointer on the screen
     h.kill_x_server()            kills the private X server at once (SIGKILL), as when the
                                  display dies under the program; the next test gets a new one
     h.xdotool(*args)             runs xdotool on the test's X display (to whatever window has
-                                 the focus); returns its output; Failure when it fails. X only:
-                                 prefer the methods above and Program's
+                                 the focus); returns its output; Failure when it fails. X only,
+                                 for what no method offers: no script needs it today
 
 Program (`q`), the program in its temporary working directory:
     q.workdir                    pathlib.Path of the working directory (system/, log/, data/)
@@ -188,7 +190,8 @@ sanitized(program_path), sanitizer_findings(stderr).
 
 Places and hosts: harness.SOURCE_DIR, harness.default_run_dir(), harness.windows_run_dir()
 ($QUORVANE_WINDOWS_RUN_DIR, default build-windows/run, or None without quorvane.exe),
-harness.wine_env(), harness.HOSTS, harness.TITLE.
+harness.wine_env(), harness.TITLE; harness.HOSTS (name: Host class), harness.Host (the base
+of every host), harness.host_for(run_dir=None, name=None) (the host a program there runs on).
 
 Wayland (wayland.py): h.program(host="wayland") runs the Linux build on weston nested in the
 script's X display (WAYLAND_DISPLAY set, no DISPLAY); keys, pointer and pixels work as on X,
@@ -201,7 +204,7 @@ test on a desktop; then run the tests one at a time).
 """
 
 from .core import SOURCE_DIR, Failure, default_run_dir
-from .hosts import HOSTS, windows_run_dir, wine_env
+from .hosts import HOSTS, Host, host_for, windows_run_dir, wine_env
 from .logs import (INIT_DONE, INIT_FAILED, LOG_CREATED, LOG_SUCCESSFUL, SHUTDOWN_LINES,
                    MessageBox, config_log, consecutive, split_lines)
 from .pixels import PixelError, Pixels, read_pixels
@@ -214,7 +217,7 @@ from .scenes import (BACK_BUFFER, DEVICE_TOLERANCE, READOUT, agreement, back_buf
                      model_vertices, screen_shown, title_model_region, top_lit_share)
 
 __all__ = [
-    "SOURCE_DIR", "Failure", "default_run_dir", "HOSTS", "windows_run_dir", "wine_env",
+    "SOURCE_DIR", "Failure", "default_run_dir", "HOSTS", "Host", "host_for", "windows_run_dir", "wine_env",
     "INIT_DONE", "INIT_FAILED", "LOG_CREATED", "LOG_SUCCESSFUL", "SHUTDOWN_LINES", "MessageBox",
     "config_log", "consecutive", "split_lines", "PixelError", "Pixels", "read_pixels", "TITLE",
     "Instance", "Program", "Harness", "main", "main_parallel", "SANITIZER_OPTIONS", "sanitized",

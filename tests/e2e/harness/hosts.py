@@ -11,9 +11,24 @@ other method of Program is the same on every host.
 
 A run directory that holds quorvane.exe and no quorvane is the Windows build and runs on the
 "windows" host; any other runs on the host named by $QUORVANE_E2E_HOST (default "linux"), or
-the one a test names: h.program(run_dir, host="..."). A new host (a compositor nested in the
-test's X server, with WAYLAND_DISPLAY set and no DISPLAY; a browser) is a subclass of Host
-entered in HOSTS, with a screen that offers XScreen's methods; the scripts stay as they are.
+the one a test names: h.program(run_dir, host="..."). The Harness's own screen (its
+screenshots, pointer, other windows) is that of the $QUORVANE_E2E_HOST host.
+
+A new host (a compositor nested in the test's X server, with WAYLAND_DISPLAY set and no
+DISPLAY; a browser) is a subclass of Host entered in HOSTS; the scripts stay as they are. It
+overrides what differs: program_file and command(), environment(), box_text(), counts_frames,
+finish(), and screen() when its windows are not the X server's. A screen offers what XScreen
+does, with the same meanings:
+    display, env(extra), run(args, timeout, check, env), stop(), kill()
+    windows() -> [(id, pid or 0, title)], windows_named(title), active_window(),
+    activate(window, timeout, check), title(window), property(window, name),
+    frame_extents(window), client_geometry(window), close(window), close_named(title),
+    minimise(window), destroy(window), kill_client(window)
+    key(keys, delay_ms, check), keydown(key), keyup(key), tap(key, seconds),
+    move_pointer(x, y), move_pointer_relative(dx, dy), pointer()
+    screenshot(path, crop) -> path of a PNG, grab((x, y, width, height)) -> Pixels,
+    area() -> (x, y, width, height) of the screen on the X server
+    xdotool(*args), on an X server only
 """
 
 import os

@@ -104,8 +104,11 @@ def read_pixels(path, size=None):
                              timeout=60).stdout
     except (subprocess.SubprocessError, OSError) as error:
         raise PixelError("cannot read %s: %s" % (path, error))
-    size_line, data = out.split(b"\n", 1)
-    width, height = (int(v) for v in size_line.split())
+    try:
+        size_line, data = out.split(b"\n", 1)
+        width, height = (int(v) for v in size_line.split())
+    except ValueError:
+        raise PixelError("cannot read %s: no size in what convert gave" % path)
     return Pixels(width, height, data)
 
 

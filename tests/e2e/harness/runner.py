@@ -78,6 +78,13 @@ class Harness:
     def move_pointer(self, x, y):
         self._screen.move_pointer(x, y)
 
+    def move_pointer_relative(self, dx, dy):
+        self._screen.move_pointer_relative(dx, dy)
+
+    def tap(self, key, seconds=0.01):
+        """Presses and releases a key in one go, to whatever window has the focus."""
+        self._screen.tap(key, seconds)
+
     def pointer(self):
         return self._screen.pointer()
 

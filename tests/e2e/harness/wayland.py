@@ -259,21 +259,22 @@ class WestonScreen:
         return self.x.grab(geometry)
 
 
-_screen = None
+_weston = None
 
 
 def shared_screen():
-    """weston on the script's X screen, started on first use and stopped at exit."""
-    global _screen
-    if _screen is None:
-        _screen = WestonScreen(xserver.shared_screen())
+    """weston on the script's X screen, started on first use and stopped at exit; each call
+    (one a Program) looks for the program's window afresh."""
+    global _weston
+    if _weston is None:
+        _weston = WestonScreen(xserver.shared_screen())
         atexit.register(stop_shared_screen)
-    _screen.forget_windows()
-    return _screen
+    _weston.forget_windows()
+    return _weston
 
 
 def stop_shared_screen():
-    global _screen
-    if _screen is not None:
-        _screen.stop()
-        _screen = None
+    global _weston
+    if _weston is not None:
+        _weston.stop()
+        _weston = None

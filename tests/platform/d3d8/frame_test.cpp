@@ -4,7 +4,7 @@
 namespace d3d8test {
 namespace {
 
-TEST_F(DeviceTest, ClearFillsTheBackBufferAndRectsLimitIt) {
+TEST_P(DeviceRulesTest, ClearFillsTheBackBufferAndRectsLimitIt) {
     ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF102030, 1.0f, 0),
               D3D_OK);
     EXPECT_EQ(Pixel(0, 0), 0xFF102030u);
@@ -34,7 +34,7 @@ TEST_F(DeviceTest, PretransformedQuadCoversExactlyItsPixels) {
     EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
 }
 
-TEST_F(DeviceTest, SceneBracketsNest) {
+TEST_P(DeviceRulesTest, SceneBracketsNest) {
     EXPECT_EQ(device_->EndScene(), D3DERR_INVALIDCALL);
     EXPECT_EQ(device_->BeginScene(), D3D_OK);
     EXPECT_EQ(device_->BeginScene(), D3DERR_INVALIDCALL);

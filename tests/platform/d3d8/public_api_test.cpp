@@ -2,6 +2,8 @@
 #include <windows.h>
 #include <d3d8.h>
 
+#include "support/present_parameters.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -28,15 +30,7 @@ TEST(PublicApiTest, DrawsAndReadsBackThroughTheHeadersOnly) {
     ASSERT_TRUE(direct3D != NULL);
     D3DDISPLAYMODE mode;
     ASSERT_TRUE(SUCCEEDED(direct3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode)));
-    D3DPRESENT_PARAMETERS parameters = {};
-    parameters.BackBufferWidth = 32;
-    parameters.BackBufferHeight = 32;
-    parameters.BackBufferFormat = mode.Format;
-    parameters.BackBufferCount = 1;
-    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    parameters.Windowed = TRUE;
-    parameters.EnableAutoDepthStencil = TRUE;
-    parameters.AutoDepthStencilFormat = D3DFMT_D16;
+    D3DPRESENT_PARAMETERS parameters = testsupport::WindowedPresent(32, 32).Format(mode.Format);
     LPDIRECT3DDEVICE8 device = NULL;
     ASSERT_TRUE(SUCCEEDED(direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
                                                  D3DCREATE_SOFTWARE_VERTEXPROCESSING, &parameters,

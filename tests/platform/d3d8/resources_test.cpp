@@ -1,6 +1,8 @@
 // Buffers, indexed drawing, reference counting and the refusal of bad arguments.
 #include "d3d8_fixture.h"
 
+#include <vector>
+
 namespace d3d8test {
 namespace {
 
@@ -9,28 +11,35 @@ const PretransformedVertex kQuad[4] = {{-0.5f, -0.5f, 0.5f, 1, 0xFFFF0000, 0, 0}
                                        {7.5f, 7.5f, 0.5f, 1, 0xFFFF0000, 0, 0},
                                        {-0.5f, 7.5f, 0.5f, 1, 0xFFFF0000, 0, 0}};
 
+// A vertex buffer of the device holding kQuad.
+IDirect3DVertexBuffer8* MakeQuadBuffer(IDirect3DDevice8* device, DWORD usage = D3DUSAGE_WRITEONLY) {
+    IDirect3DVertexBuffer8* buffer = nullptr;
+    EXPECT_EQ(device->CreateVertexBuffer(sizeof(kQuad), usage, kPretransformedFvf, D3DPOOL_DEFAULT,
+                                         &buffer),
+              D3D_OK);
+    BYTE* data = nullptr;
+    EXPECT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
+    std::memcpy(data, kQuad, sizeof(kQuad));
+    EXPECT_EQ(buffer->Unlock(), D3D_OK);
+    return buffer;
+}
+
 class ResourceTest : public DeviceTest {
   protected:
     IDirect3DVertexBuffer8* MakeQuadBuffer(DWORD usage = D3DUSAGE_WRITEONLY) {
-        IDirect3DVertexBuffer8* buffer = nullptr;
-        EXPECT_EQ(device_->CreateVertexBuffer(sizeof(kQuad), usage, kPretransformedFvf,
-                                              D3DPOOL_DEFAULT, &buffer),
-                  D3D_OK);
-        BYTE* data = nullptr;
-        EXPECT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
-        std::memcpy(data, kQuad, sizeof(kQuad));
-        EXPECT_EQ(buffer->Unlock(), D3D_OK);
-        return buffer;
+        return d3d8test::MakeQuadBuffer(device_, usage);
     }
 };
 
-TEST_F(ResourceTest, VertexBufferDrawsAndRefusesReadsPastItsEnd) {
-    IDirect3DVertexBuffer8* buffer = MakeQuadBuffer();
+TEST_P(DeviceRulesTest, VertexBufferDrawsAndRefusesReadsPastItsEnd) {
+    IDirect3DVertexBuffer8* buffer = MakeQuadBuffer(device_);
     device_->SetVertexShader(kPretransformedFvf);
     EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2), D3DERR_INVALIDCALL) << "no stream";
     device_->SetStreamSource(0, buffer, sizeof(PretransformedVertex));
     EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2), D3D_OK);
-    EXPECT_EQ(Pixel(3, 3), 0xFFFF0000u);
+    if (Rasterises()) {
+        EXPECT_EQ(Pixel(3, 3), 0xFFFF0000u);
+    }
     EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLEFAN, 1, 2), D3DERR_INVALIDCALL);
     EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3DERR_INVALIDCALL);
     EXPECT_EQ(device_->DrawPrimitive(static_cast<D3DPRIMITIVETYPE>(9), 0, 1), D3DERR_INVALIDCALL);
@@ -108,11 +117,11 @@ TEST_F(ResourceTest, IndexedDrawingWithABaseVertex) {
     vertices->Release();
 }
 
-TEST_F(ResourceTest, ResourcesKeepTheDeviceAliveUntilTheLastIsReleased) {
+TEST_P(DeviceRulesTest, ResourcesKeepTheDeviceAliveUntilTheLastIsReleased) {
     IDirect3DTexture8* texture = nullptr;
     ASSERT_EQ(device_->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture),
               D3D_OK);
-    IDirect3DVertexBuffer8* buffer = MakeQuadBuffer();
+    IDirect3DVertexBuffer8* buffer = MakeQuadBuffer(device_);
     device_->SetTexture(0, texture);
     device_->SetVertexShader(kPretransformedFvf);
     device_->SetStreamSource(0, buffer, sizeof(PretransformedVertex));
@@ -125,14 +134,88 @@ TEST_F(ResourceTest, ResourcesKeepTheDeviceAliveUntilTheLastIsReleased) {
 
     // Release the device first: the resources still work on its live context.
     IDirect3DDevice8* device = device_;
-    test_.Release();
-    device_ = nullptr;
+    ReleaseDevice();
     D3DLOCKED_RECT locked;
     EXPECT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
     EXPECT_EQ(texture->UnlockRect(0), D3D_OK);
     EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2), D3D_OK);
     EXPECT_EQ(texture->Release(), 0u);
     EXPECT_EQ(buffer->Release(), 0u); // the last one: the device goes with it
+}
+
+// QueryInterface hands out the object itself, with a reference, for IUnknown, its own interface
+// and those its interface derives from, and nothing for any other.
+TEST_P(DeviceRulesTest, EveryObjectAnswersIUnknownAndItsOwnInterfaces) {
+    IDirect3D8* direct3D = nullptr;
+    ASSERT_EQ(device_->GetDirect3D(&direct3D), D3D_OK);
+    IDirect3DVertexBuffer8* vertices = MakeQuadBuffer(device_);
+    IDirect3DIndexBuffer8* indices = nullptr;
+    ASSERT_EQ(device_->CreateIndexBuffer(12, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices), D3D_OK);
+    IDirect3DTexture8* texture = nullptr;
+    ASSERT_EQ(device_->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture),
+              D3D_OK);
+    IDirect3DSurface8* surface = nullptr;
+    ASSERT_EQ(device_->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &surface), D3D_OK);
+
+    const IID* const all[] = {&IID_IUnknown,
+                              &IID_IDirect3D8,
+                              &IID_IDirect3DDevice8,
+                              &IID_IDirect3DResource8,
+                              &IID_IDirect3DBaseTexture8,
+                              &IID_IDirect3DTexture8,
+                              &IID_IDirect3DSurface8,
+                              &IID_IDirect3DVertexBuffer8,
+                              &IID_IDirect3DIndexBuffer8};
+    const struct {
+        const char* name;
+        IUnknown* object;
+        std::vector<const IID*> answers;
+    } cases[] = {
+        {"Direct3D", direct3D, {&IID_IUnknown, &IID_IDirect3D8}},
+        {"device", device_, {&IID_IUnknown, &IID_IDirect3DDevice8}},
+        {"vertex buffer",
+         vertices,
+         {&IID_IUnknown, &IID_IDirect3DResource8, &IID_IDirect3DVertexBuffer8}},
+        {"index buffer",
+         indices,
+         {&IID_IUnknown, &IID_IDirect3DResource8, &IID_IDirect3DIndexBuffer8}},
+        {"texture",
+         texture,
+         {&IID_IUnknown, &IID_IDirect3DResource8, &IID_IDirect3DBaseTexture8,
+          &IID_IDirect3DTexture8}},
+        {"back buffer", surface, {&IID_IUnknown, &IID_IDirect3DSurface8}},
+    };
+    auto references = [](IUnknown* object) {
+        object->AddRef();
+        return object->Release();
+    };
+    for (const auto& c : cases) {
+        for (const IID* iid : all) {
+            bool answered = false;
+            for (const IID* answer : c.answers)
+                answered = answered || answer == iid;
+            const ULONG before = references(c.object);
+            void* out = reinterpret_cast<void*>(1);
+            const HRESULT result = c.object->QueryInterface(*iid, &out);
+            if (answered) {
+                EXPECT_EQ(result, S_OK) << c.name;
+                EXPECT_EQ(out, static_cast<void*>(c.object)) << c.name;
+                EXPECT_EQ(references(c.object), before + 1) << c.name;
+                if (result == S_OK)
+                    static_cast<IUnknown*>(out)->Release();
+            } else {
+                EXPECT_EQ(result, E_NOINTERFACE) << c.name;
+                EXPECT_EQ(out, nullptr) << c.name;
+                EXPECT_EQ(references(c.object), before) << c.name;
+            }
+        }
+        EXPECT_EQ(c.object->QueryInterface(IID_IUnknown, nullptr), E_POINTER) << c.name;
+    }
+    surface->Release();
+    texture->Release();
+    indices->Release();
+    vertices->Release();
+    direct3D->Release();
 }
 
 TEST(Direct3DTest, CreateNeedsTheSdkVersion) {

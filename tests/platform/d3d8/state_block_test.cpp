@@ -4,7 +4,7 @@
 namespace d3d8test {
 namespace {
 
-TEST_F(DeviceTest, RecordingOnlyRecordsAndRefusesNestedBlockCalls) {
+TEST_P(DeviceRulesTest, RecordingOnlyRecordsAndRefusesNestedBlockCalls) {
     DWORD token = 0;
     EXPECT_EQ(device_->EndStateBlock(&token), D3DERR_INVALIDCALL) << "no block begun";
     ASSERT_EQ(device_->BeginStateBlock(), D3D_OK);
@@ -40,7 +40,7 @@ TEST_F(DeviceTest, RecordingOnlyRecordsAndRefusesNestedBlockCalls) {
 
 // The font's pattern: a saved block re-captured before drawing and a drawing block applied,
 // then the saved one applied again.
-TEST_F(DeviceTest, CaptureAndApplyTouchOnlyTheRecordedStates) {
+TEST_P(DeviceRulesTest, CaptureAndApplyTouchOnlyTheRecordedStates) {
     IDirect3DTexture8* texture = nullptr;
     ASSERT_EQ(device_->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture),
               D3D_OK);
@@ -77,7 +77,9 @@ TEST_F(DeviceTest, CaptureAndApplyTouchOnlyTheRecordedStates) {
         bound->Release();
     // The applied states draw: half-transparent red over black.
     DrawRect(0, 0, 4, 4, 0x80FF0000);
-    EXPECT_LE(ColorDistance(Pixel(1, 1), 0xFF800000), 1) << std::hex << Pixel(1, 1);
+    if (Rasterises()) {
+        EXPECT_LE(ColorDistance(Pixel(1, 1), 0xFF800000), 1) << std::hex << Pixel(1, 1);
+    }
 
     device_->SetRenderState(D3DRS_ZFUNC, D3DCMP_GREATER);
     ASSERT_EQ(device_->ApplyStateBlock(saved), D3D_OK);
@@ -101,7 +103,7 @@ TEST_F(DeviceTest, CaptureAndApplyTouchOnlyTheRecordedStates) {
     EXPECT_EQ(bound, nullptr);
 }
 
-TEST_F(DeviceTest, DefaultStatesAreDirect3Ds) {
+TEST_P(DeviceRulesTest, DefaultStatesAreDirect3Ds) {
     const struct {
         D3DRENDERSTATETYPE state;
         DWORD value;

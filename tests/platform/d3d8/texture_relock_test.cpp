@@ -9,9 +9,7 @@
 namespace d3d8test {
 namespace {
 
-class TextureRelockTest : public DeviceTest {};
-
-TEST_F(TextureRelockTest, ALockAfterDrawingSeesTheTexelsAsWritten) {
+TEST_P(DeviceRulesTest, ALockAfterDrawingSeesTheTexelsAsWritten) {
     const struct {
         D3DFORMAT format;
         UINT bytes;
@@ -66,7 +64,9 @@ TEST_F(TextureRelockTest, ALockAfterDrawingSeesTheTexelsAsWritten) {
             static_cast<uint32_t*>(locked.pBits)[0] = 0xFFFFFFFF;
             texture->UnlockRect(0);
             DrawRect(0, 0, 8, 4, 0xFFFFFFFF);
-            EXPECT_EQ(Pixel(0, 0), 0xFFFFFFFFu);
+            if (Rasterises()) {
+                EXPECT_EQ(Pixel(0, 0), 0xFFFFFFFFu);
+            }
         }
         device_->SetTexture(0, nullptr);
         texture->Release();
@@ -75,7 +75,7 @@ TEST_F(TextureRelockTest, ALockAfterDrawingSeesTheTexelsAsWritten) {
 
 // A level locked as a whole goes to the backend at its unlock; a lock of part of a level waits
 // for the draw. Between them, a lock sees the texels as last written, before anything is drawn.
-TEST_F(TextureRelockTest, ALockBeforeAnyDrawSeesEveryWriteSoFar) {
+TEST_P(DeviceRulesTest, ALockBeforeAnyDrawSeesEveryWriteSoFar) {
     device_->SetRenderState(D3DRS_LIGHTING, FALSE);
     device_->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_POINT);
     device_->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_POINT);
@@ -122,7 +122,7 @@ TEST_F(TextureRelockTest, ALockBeforeAnyDrawSeesEveryWriteSoFar) {
     // Drawn, every texel is where it was written.
     device_->SetTexture(0, texture);
     DrawRect(0, 0, 4, 4, 0xFFFFFFFF);
-    for (UINT y = 0; y < 4; ++y)
+    for (UINT y = 0; y < 4 && Rasterises(); ++y)
         for (UINT x = 0; x < 4; ++x)
             EXPECT_EQ(Pixel(int(x), int(y)), expected[y * 4 + x]) << x << "," << y;
     device_->SetTexture(0, nullptr);

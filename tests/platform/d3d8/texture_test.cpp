@@ -109,7 +109,7 @@ TEST_F(TextureTest, PointSampledTexelsLandOnePerPixelAndRectLocksEditInPlace) {
     EXPECT_EQ(texture_->LockRect(1, &locked, nullptr, 0), D3DERR_INVALIDCALL);
 }
 
-TEST_F(TextureTest, LevelChainAndDescriptions) {
+TEST_P(DeviceRulesTest, LevelChainAndDescriptions) {
     IDirect3DTexture8* texture = nullptr;
     ASSERT_EQ(device_->CreateTexture(64, 16, 0, 0, D3DFMT_A4R4G4B4, D3DPOOL_MANAGED, &texture),
               D3D_OK);

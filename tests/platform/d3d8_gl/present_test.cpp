@@ -2,6 +2,7 @@
 // the back buffer, the device draws straight into it, turned over by the projection and
 // scaled by the viewport; the window's pixels are read back from the X server after Present.
 // A back buffer that asks to be lockable is drawn offscreen and copied.
+#include "support/present_parameters.h"
 #include "support/test_device.h"
 
 #include "d3d8_gl/gl_debug.h"
@@ -50,16 +51,8 @@ class Presenter {
         direct3D = Direct3DCreate8(D3D_SDK_VERSION);
         if (!direct3D)
             return false;
-        D3DPRESENT_PARAMETERS p = {};
-        p.BackBufferWidth = width;
-        p.BackBufferHeight = height;
-        p.BackBufferFormat = D3DFMT_X8R8G8B8;
-        p.BackBufferCount = 1;
-        p.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        p.Windowed = TRUE;
-        p.EnableAutoDepthStencil = TRUE;
-        p.AutoDepthStencilFormat = depthFormat;
-        p.Flags = flags;
+        D3DPRESENT_PARAMETERS p =
+            testsupport::WindowedPresent(width, height).Depth(depthFormat).Flags(flags);
         return SUCCEEDED(direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
                                                 D3DCREATE_HARDWARE_VERTEXPROCESSING, &p, &device));
     }

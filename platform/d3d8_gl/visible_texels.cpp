@@ -1,9 +1,9 @@
-#include "d3d8/visible_texels.h"
+#include "d3d8_gl/visible_texels.h"
 
 #include <cstring>
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 namespace {
 
@@ -58,5 +58,32 @@ bool FindVisibleTexels(D3DFORMAT format, const uint8_t* texels, UINT width, UINT
     }
 }
 
-} // namespace d3d8
+void TextureTexels::Reset(const TextureLevel* levels, UINT count) {
+    levels_.assign(count, Level{});
+    for (UINT level = 0; level < count; ++level) {
+        levels_[level].width = levels[level].width;
+        levels_[level].height = levels[level].height;
+    }
+}
+
+void TextureTexels::Record(D3DFORMAT format, const TextureLevel* levels, uint32_t mask) {
+    const UINT texelBytes = TexelBytes(format);
+    for (UINT level = 0; level < levels_.size() && mask >> level; ++level) {
+        if (!(mask & (1u << level)))
+            continue;
+        Level& entry = levels_[level];
+        const uint8_t* texels = levels[level].texels;
+        entry.known = texels && FindVisibleTexels(format, texels, entry.width, entry.height,
+                                                  entry.width * texelBytes, &entry.visible);
+    }
+}
+
+bool TextureTexels::Visible(UINT level, TexelBounds* bounds) const {
+    if (level >= levels_.size() || !levels_[level].known)
+        return false;
+    *bounds = levels_[level].visible;
+    return true;
+}
+
+} // namespace d3d8_gl
 } // namespace platform

@@ -1,7 +1,4 @@
-#include "d3d8/visible_quad.h"
-
-#include "d3d8/texture.h"
-#include "d3d8/vertex_format.h"
+#include "d3d8_gl/visible_quad.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +6,7 @@
 #include <limits>
 
 namespace platform {
-namespace d3d8 {
+namespace d3d8_gl {
 
 namespace {
 
@@ -94,14 +91,14 @@ void Reach(UINT first, UINT end, UINT size, double& low, double& high) {
 
 } // namespace
 
-bool FindVisibleQuadRect(const DeviceState& state, D3DPRIMITIVETYPE type, UINT vertexCount,
-                         const void* vertices, UINT stride, RECT* rect) {
+bool FindVisibleQuadRect(const DeviceState& state, const TextureTexels* texture,
+                         D3DPRIMITIVETYPE type, UINT vertexCount, const void* vertices, UINT stride,
+                         RECT* rect) {
     const DWORD fvf = state.vertexShader;
-    Texture* texture = state.texture[0];
     const DWORD* s = state.stage[0];
     if ((type != D3DPT_TRIANGLEFAN && type != D3DPT_TRIANGLESTRIP) || vertexCount != 4 ||
-        !texture || (fvf & D3DFVF_POSITION_MASK) != D3DFVF_XYZRHW || TexCoordCount(fvf) < 1 ||
-        TexCoordFloats(fvf, 0) != 2 || s[D3DTSS_TEXCOORDINDEX] != 0 ||
+        !texture || texture->levels() == 0 || (fvf & D3DFVF_POSITION_MASK) != D3DFVF_XYZRHW ||
+        TexCoordCount(fvf) < 1 || TexCoordFloats(fvf, 0) != 2 || s[D3DTSS_TEXCOORDINDEX] != 0 ||
         s[D3DTSS_TEXTURETRANSFORMFLAGS] != D3DTTFF_DISABLE ||
         s[D3DTSS_ADDRESSU] != D3DTADDRESS_CLAMP || s[D3DTSS_ADDRESSV] != D3DTADDRESS_CLAMP ||
         s[D3DTSS_MINFILTER] > D3DTEXF_LINEAR || s[D3DTSS_MAGFILTER] > D3DTEXF_LINEAR ||
@@ -126,10 +123,8 @@ bool FindVisibleQuadRect(const DeviceState& state, D3DPRIMITIVETYPE type, UINT v
     double a, b, e, cc, d, f;
     solve(&Corner::u, a, b, e);
     solve(&Corner::v, cc, d, f);
-    D3DSURFACE_DESC top;
-    if (FAILED(texture->GetLevelDesc(0, &top)))
-        return false;
-    const double width = top.Width, height = top.Height;
+    const UINT topWidth = texture->width(0), topHeight = texture->height(0);
+    const double width = topWidth, height = topHeight;
     const double mapDet = a * d - b * cc;
     if (std::fabs(mapDet * width * height) < 1e-9 ||
         std::fabs(a * c[3].x + b * c[3].y + e - c[3].u) * width > 0.01 ||
@@ -139,7 +134,7 @@ bool FindVisibleQuadRect(const DeviceState& state, D3DPRIMITIVETYPE type, UINT v
     // The levels a sample may read: the level of detail of this mapping, with room to spare,
     // and every level above it.
     UINT last = 0;
-    const UINT levels = texture->GetLevelCount();
+    const UINT levels = texture->levels();
     if (s[D3DTSS_MIPFILTER] != D3DTEXF_NONE && levels > 1) {
         const double rho =
             std::max(std::hypot(a * width, cc * height), std::hypot(b * width, d * height));
@@ -152,11 +147,11 @@ bool FindVisibleQuadRect(const DeviceState& state, D3DPRIMITIVETYPE type, UINT v
     double uLow = kInfinity, uHigh = -kInfinity, vLow = kInfinity, vHigh = -kInfinity;
     for (UINT level = 0; level <= last; ++level) {
         TexelBounds bounds;
-        if (!texture->VisibleTexels(level, &bounds))
+        if (!texture->Visible(level, &bounds))
             return false;
         if (bounds.empty())
             continue;
-        const UINT w = std::max(1u, top.Width >> level), h = std::max(1u, top.Height >> level);
+        const UINT w = std::max(1u, topWidth >> level), h = std::max(1u, topHeight >> level);
         Reach(bounds.left, bounds.right, w, uLow, uHigh);
         Reach(bounds.top, bounds.bottom, h, vLow, vHigh);
     }
@@ -199,5 +194,5 @@ bool FindVisibleQuadRect(const DeviceState& state, D3DPRIMITIVETYPE type, UINT v
     return true;
 }
 
-} // namespace d3d8
+} // namespace d3d8_gl
 } // namespace platform

@@ -1,11 +1,10 @@
 // Pre-transformed quads drawn only where their texture can show: the visible texels of a level,
 // the rectangle a quad is held to, the draws that are left alone, and on the pixels read back,
 // the same picture as a draw that is not held to anything.
-#include "d3d8_fixture.h"
+#include "platform/d3d8/d3d8_fixture.h"
 
-#include "d3d8/texture.h"
-#include "d3d8/visible_quad.h"
-#include "d3d8/visible_texels.h"
+#include "d3d8_gl/visible_quad.h"
+#include "d3d8_gl/visible_texels.h"
 
 #include <cmath>
 #include <cstdint>
@@ -15,9 +14,10 @@
 namespace d3d8test {
 namespace {
 
-using platform::d3d8::FindVisibleQuadRect;
-using platform::d3d8::FindVisibleTexels;
-using platform::d3d8::TexelBounds;
+using platform::d3d8_gl::FindVisibleQuadRect;
+using platform::d3d8_gl::FindVisibleTexels;
+using platform::d3d8_gl::TexelBounds;
+using platform::d3d8_gl::TextureTexels;
 
 TEST(VisibleTexels, BoundTheTexelsOfNonzeroAlphaInEachFormatWithAlpha) {
     // 6 x 3 texels, rows padded to 16 bytes for the 16-bit formats.
@@ -205,13 +205,29 @@ TEST_F(VisibleQuadTest, HeldToTheVisibleTexelsTheQuadDrawsTheSamePixels) {
 
 TEST_F(VisibleQuadTest, AQuadIsHeldToItsVisibleTexelsOnlyWhereTheStatesDiscardTheRest) {
     Fill(10, 4, 14, 8);
-    device_->SetTexture(0, texture_);
-    DrawRect(0, 0, 1, 1, 0xFFFFFFFF); // hands the levels to the backend
-    auto* texture = static_cast<platform::d3d8::Texture*>(texture_);
+    // What the backend notes of the texture's levels as they are handed to it.
+    std::vector<std::vector<uint8_t>> copies;
+    std::vector<platform::d3d8::TextureLevel> levels;
+    for (UINT level = 0; level < texture_->GetLevelCount(); ++level) {
+        D3DSURFACE_DESC desc;
+        texture_->GetLevelDesc(level, &desc);
+        D3DLOCKED_RECT locked;
+        ASSERT_EQ(texture_->LockRect(level, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+        copies.emplace_back(size_t(desc.Width) * desc.Height * 4);
+        for (UINT y = 0; y < desc.Height; ++y)
+            std::memcpy(copies.back().data() + size_t(y) * desc.Width * 4,
+                        static_cast<const uint8_t*>(locked.pBits) + size_t(y) * locked.Pitch,
+                        size_t(desc.Width) * 4);
+        texture_->UnlockRect(level);
+        levels.push_back({desc.Width, desc.Height, copies.back().data()});
+    }
+    TextureTexels texels;
+    texels.Reset(levels.data(), UINT(levels.size()));
+    texels.Record(D3DFMT_A8R8G8B8, levels.data(), (1u << levels.size()) - 1);
+    const TextureTexels* texture = &texels;
     platform::d3d8::DeviceState state{};
     platform::d3d8::SetDefaultState(state, kWidth, kHeight, true, false);
     state.vertexShader = kPretransformedFvf;
-    state.texture[0] = texture;
     state.render[D3DRS_ALPHATESTENABLE] = TRUE;
     state.render[D3DRS_ALPHAFUNC] = D3DCMP_GREATER;
     state.stage[0][D3DTSS_ALPHAARG1] = D3DTA_TEXTURE;
@@ -223,7 +239,8 @@ TEST_F(VisibleQuadTest, AQuadIsHeldToItsVisibleTexelsOnlyWhereTheStatesDiscardTh
 
     // One texel per pixel: the block's pixels with the margins the filters and rounding need.
     RECT rect{};
-    ASSERT_TRUE(FindVisibleQuadRect(state, D3DPT_TRIANGLEFAN, 4, quad, sizeof(quad[0]), &rect));
+    ASSERT_TRUE(
+        FindVisibleQuadRect(state, texture, D3DPT_TRIANGLEFAN, 4, quad, sizeof(quad[0]), &rect));
     EXPECT_LE(rect.left, 110);
     EXPECT_GE(rect.left, 106);
     EXPECT_GE(rect.right, 114);
@@ -257,26 +274,32 @@ TEST_F(VisibleQuadTest, AQuadIsHeldToItsVisibleTexelsOnlyWhereTheStatesDiscardTh
             changed.render[change.state] = change.value;
         else
             changed.stage[change.stage][change.state] = change.value;
-        EXPECT_FALSE(
-            FindVisibleQuadRect(changed, D3DPT_TRIANGLEFAN, 4, quad, sizeof(quad[0]), &rect))
+        EXPECT_FALSE(FindVisibleQuadRect(changed, texture, D3DPT_TRIANGLEFAN, 4, quad,
+                                         sizeof(quad[0]), &rect))
             << change.name;
     }
     PretransformedVertex bent[4];
     std::memcpy(bent, quad, sizeof(bent));
     bent[2].rhw = 0.5f;
-    EXPECT_FALSE(FindVisibleQuadRect(state, D3DPT_TRIANGLEFAN, 4, bent, sizeof(bent[0]), &rect))
+    EXPECT_FALSE(
+        FindVisibleQuadRect(state, texture, D3DPT_TRIANGLEFAN, 4, bent, sizeof(bent[0]), &rect))
         << "perspective";
     std::memcpy(bent, quad, sizeof(bent));
     bent[2].u = 0.7f;
-    EXPECT_FALSE(FindVisibleQuadRect(state, D3DPT_TRIANGLEFAN, 4, bent, sizeof(bent[0]), &rect))
-        << "coordinates not linear in the position";
-    EXPECT_FALSE(FindVisibleQuadRect(state, D3DPT_TRIANGLELIST, 3, quad, sizeof(quad[0]), &rect))
-        << "a triangle";
-    platform::d3d8::DeviceState untextured = state;
-    untextured.texture[0] = nullptr;
     EXPECT_FALSE(
-        FindVisibleQuadRect(untextured, D3DPT_TRIANGLEFAN, 4, quad, sizeof(quad[0]), &rect))
+        FindVisibleQuadRect(state, texture, D3DPT_TRIANGLEFAN, 4, bent, sizeof(bent[0]), &rect))
+        << "coordinates not linear in the position";
+    EXPECT_FALSE(
+        FindVisibleQuadRect(state, texture, D3DPT_TRIANGLELIST, 3, quad, sizeof(quad[0]), &rect))
+        << "a triangle";
+    EXPECT_FALSE(
+        FindVisibleQuadRect(state, nullptr, D3DPT_TRIANGLEFAN, 4, quad, sizeof(quad[0]), &rect))
         << "no texture";
+    TextureTexels unknown;
+    unknown.Reset(levels.data(), UINT(levels.size()));
+    EXPECT_FALSE(
+        FindVisibleQuadRect(state, &unknown, D3DPT_TRIANGLEFAN, 4, quad, sizeof(quad[0]), &rect))
+        << "texels never handed over";
 }
 
 TEST_F(VisibleQuadTest, TexelsWrittenLaterAreDrawn) {
