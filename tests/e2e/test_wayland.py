@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The program on a Wayland desktop (weston, nested in the test's Xvfb; the program with
 WAYLAND_DISPLAY and no DISPLAY), beside the same run on the X server itself: the title screen,
-Enter into the scene, W held for several 30 Hz ticks, the mouse turning the view, Escape back to
+Enter into the scene, W held for several 30 Hz ticks, the mouse turning the view, the pointer
+free beside the window on both screens, a focus change with S held across it, Escape back to
 the title and Escape again to quit. Both runs must write the same log, byte for byte, and end
 with exit code 0.
 
@@ -59,6 +60,7 @@ def session(h, q, tag, point_into_window, pointer_free):
     q.press_until("Return", 0.3, in_scene, "%s: the main scene" % tag)
     still = settle(h, q)
     scene = q.screenshot("%s-scene" % tag)
+    focus_change(h, q, tag)
 
     # W held for ten ticks and more pushes the camera forward.
     q.hold("w", 0.4)
@@ -78,6 +80,28 @@ def session(h, q, tag, point_into_window, pointer_free):
             "%s: the Escape held from the scene did not quit" % tag)
     q.press_until("Escape", 0.2, lambda f: f is None, "%s: the program's end" % tag)
     return q.wait_exit(), scene
+
+
+def focus_change(h, q, tag):
+    """S goes down in the program's window and comes up in another's, where Escape is held too:
+    once the focus is back, nothing is held and the scene goes on. (Backwards from the start,
+    the sky stays in view: its clouds turn, so every frame differs.)"""
+    still = settle(h, q)
+    q.keydown("s")
+    h.wait_until(lambda: bottom_half(q.wait_frame()).changed_share(still) > 0.05, 30,
+                 "%s: S to move the camera" % tag)
+    h.focus_other_window()
+    q.keyup("s")  # to the window with the focus: the other one
+    # Held for many ticks in the other window (xdotool: keys not meant for the program).
+    h.xdotool("keydown", "Escape", "sleep", "0.4", "keyup", "Escape")
+    h.check(q.wait_frame() is not None, "%s: Escape in another window does not quit" % tag)
+    q.focus()
+    still = settle(h, q)
+    frames = [q.wait_frame() for _ in range(10)]
+    h.check(all(f is not None and bottom_half(f).changed_share(still) < 0.01 for f in frames),
+            "%s: the view stands still once the focus is back: S is not held" % tag)
+    h.check(in_scene(frames[-1]), "%s: still in the scene after the focus came back" % tag)
+    q.screenshot("%s-focus-back" % tag)
 
 
 def pointer_free(h, q, tag):
