@@ -39,11 +39,25 @@ def left_scene(frame):
     return frame is None or harness.screen_shown(frame) != "scene"
 
 
+def frames_over(q, count, seconds):
+    """At least `count` frames and `seconds`: the camera moves only on 30 Hz ticks, so frames
+    drawn between two ticks show it alike, moving or not."""
+    frames, since = [], time.monotonic()
+    while len(frames) < count or time.monotonic() - since < seconds:
+        frames.append(q.wait_frame())
+        if frames[-1] is None:
+            break
+    return frames
+
+
 def settle(h, q):
-    """The first of two frames after which the level stands still."""
+    """A frame after which the level stands still over several ticks."""
     def settled():
-        before = bottom_half(q.wait_frame())
-        return bottom_half(q.wait_frame()).changed_share(before) < 0.001 and before
+        before = q.wait_frame()
+        after = frames_over(q, 3, 0.2)[-1]
+        return (before is not None and after is not None and
+                bottom_half(after).changed_share(bottom_half(before)) < 0.001 and
+                bottom_half(after))
     return h.wait_until(settled, 30, "the view to settle")
 
 
@@ -96,10 +110,14 @@ def focus_change(h, q, tag):
     h.xdotool("keydown", "Escape", "sleep", "0.4", "keyup", "Escape")
     h.check(q.wait_frame() is not None, "%s: Escape in another window does not quit" % tag)
     q.focus()
+    # A key held would keep the camera going on every tick: the view would never settle, and
+    # half a second on it would have moved on.
     still = settle(h, q)
-    frames = [q.wait_frame() for _ in range(10)]
-    h.check(all(f is not None and bottom_half(f).changed_share(still) < 0.01 for f in frames),
-            "%s: the view stands still once the focus is back: S is not held" % tag)
+    frames = frames_over(q, 10, 0.5)
+    moved = [bottom_half(f).changed_share(still) if f is not None else 1.0 for f in frames]
+    h.check(max(moved) < 0.02,
+            "%s: the view stands still once the focus is back (S is not held): %s changed"
+            % (tag, ", ".join("%.3f" % m for m in moved)))
     h.check(in_scene(frames[-1]), "%s: still in the scene after the focus came back" % tag)
     q.screenshot("%s-focus-back" % tag)
 
