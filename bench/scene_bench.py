@@ -8,7 +8,10 @@ data, and the main scene with the level replaced by the generator's stress level
 run: frames per second, CPU time per frame counted over every thread of the process, the time
 from starting the process to its first finished frame, and resident memory at the end of the
 counted frames. Printed as medians, with the median of the run-by-run ratios program/peer.
-With --baseline, the program of another build takes the peer's place (a before/after run).
+With --baseline, the program of another build takes the peer's place (a before/after run);
+--peer-env adds to the environment of the runs in the peer's place, so that
+    --baseline build --peer-env QUORVANE_GL_PROFILE=es3 --peer-env SDL_VIDEO_X11_FORCE_EGL=1
+holds the device's OpenGL ES profile against its default one, same program, same build.
 
 Needs an X display with a window manager: run it under tools/with-xserver.sh, e.g.
     tools/with-xserver.sh python3 bench/scene_bench.py --build build
@@ -105,13 +108,16 @@ def enter_scene(workdir):
     raise RuntimeError("the program did not enter its scene")
 
 
-def run_once(command, workdir, screen, probe, warmup, seconds, program, shot=None, extra=None):
-    """extra: optional (preload, gl_calls_file, perf_file) for a counting or profiling run."""
+def run_once(command, workdir, screen, probe, warmup, seconds, program, shot=None, extra=None,
+             more_env=None):
+    """extra: optional (preload, gl_calls_file, perf_file) for a counting or profiling run;
+    more_env: variables added to the run's environment."""
     out = workdir / "figures.txt"
     if out.exists():
         out.unlink()
     preload, gl_calls, perf_file = extra or (None, None, None)
     env = dict(os.environ, LD_PRELOAD=str(probe), QVB_OUT=str(out))
+    env.update(more_env or {})
     if preload:
         # The counter stands in for dlsym, whose RTLD_NEXT then means "after the counter":
         # it goes last, so that the probe's own look-ups still find what follows the probe.
@@ -158,6 +164,8 @@ def main():
     parser.add_argument("--no-peer", action="store_true", help="the program alone")
     parser.add_argument("--baseline", metavar="BUILD",
                         help="in the peer's place, the program of another build directory")
+    parser.add_argument("--peer-env", action="append", default=[], metavar="NAME=VALUE",
+                        help="add to the environment of the runs in the peer's place")
     parser.add_argument("--screenshots", help="directory for one PNG per case and program")
     parser.add_argument("--gl-calls", metavar="DIR",
                         help="count the program's GL calls per frame (bench/probe/gl_calls.cpp) "
@@ -219,8 +227,9 @@ def main():
                     as_program = who == "program" or baseline is not None
                     workdir = dirs[case] if who == "program" else (base_dirs[case] if baseline
                                                                    else dirs[case])
+                    more_env = dict(v.split("=", 1) for v in args.peer_env) if who == "peer" else None
                     figures = run_once(command, workdir, screen, probe, args.warmup, args.seconds,
-                                       as_program, shot, extra)
+                                       as_program, shot, extra, more_env)
                     results[(case, who)].append(figures)
                     print("round %d %-6s %-7s %6.1f frames/s %7.2f CPU ms/frame" %
                           (round_index + 1, case, who, figures.get("fps", 0),

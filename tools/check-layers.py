@@ -9,7 +9,7 @@ tests/ but its support library. Within the platform, the device's rules (d3d8/) 
 backend and each backend (d3d8_gl/, d3d8_null/) leaves the other alone, each of the three keeps
 to its own namespace (platform::d3d8, platform::d3d8_gl, platform::d3d8_null), and every folder
 lays its sources out by host (a subfolder is linux/, windows/ or web/; a seam's top level holds
-only its headers). Each refused line is printed as
+only its headers), and each folder of tests/platform/ tests the platform folder of its name. Each refused line is printed as
 "file:line: reason" and the exit code is 1.
 
   tools/check-layers.py [--root DIR]          check, silent when everything is in place
@@ -223,8 +223,22 @@ def check_host_folders(root):
     return failures
 
 
+def check_test_folders(root):
+    """tests/platform/<folder>/ tests platform/<folder>/, which must exist."""
+    failures = []
+    top = os.path.join(root, "tests", "platform")
+    if not os.path.isdir(top):
+        return failures
+    for name in sorted(os.listdir(top)):
+        if os.path.isdir(os.path.join(top, name)) and \
+                not os.path.isdir(os.path.join(root, "platform", name)):
+            failures.append("tests/platform/%s/: there is no platform/%s/ for it to test" %
+                            (name, name))
+    return failures
+
+
 def check(root):
-    failures = check_device_layers(root) + check_host_folders(root)
+    failures = check_device_layers(root) + check_host_folders(root) + check_test_folders(root)
     for folder in SYSTEM:
         for path in sources(root, folder):
             for number, kind, name in includes(root, path):

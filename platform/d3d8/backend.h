@@ -46,6 +46,8 @@ struct AdapterLimits {
     DWORD textureUnits;
     DWORD maxSamples;
     uint64_t memoryBytes; // what its resources may take at most in all; 0 when unknown
+    bool solidFillOnly;   // points and wireframe cannot be drawn: such fill modes are refused
+    bool edgeForBorder;   // border addressing clamps to the edge (no border in the caps)
 };
 
 // One level of a texture's system-memory copy, rows top first, tightly packed.
@@ -66,6 +68,7 @@ struct DrawCall {
     BufferId indices; // 0 for a draw without indices
     UINT indexSize;   // 2 or 4
     UINT baseVertex;
+    const uint8_t* indexBytes;   // the index buffer's system copy, null where none is kept
     TextureId textures[kStages]; // what each stage samples, 0 for none
     UINT topLevels[kStages];     // the most detailed level each stage's texture may use
 };

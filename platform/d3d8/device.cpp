@@ -64,6 +64,7 @@ HRESULT Device::Create(Direct3D* direct3D, HWND focusWindow, DWORD behaviorFlags
 
     Device* created = new Device(direct3D, focusWindow, behaviorFlags, parameters);
     created->caps_ = MakeCaps(limits);
+    created->solidFillOnly_ = limits.solidFillOnly;
     created->textureMemory_ = MemoryBudget(MemoryBudget::LimitFor(limits.memoryBytes));
     const HRESULT result = adapter.CreateBackend(window, parameters, &created->backend_);
     if (FAILED(result)) {

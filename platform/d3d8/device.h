@@ -121,6 +121,7 @@ class Device final : public RefCounted<IDirect3DDevice8> {
     DWORD behaviorFlags_;
     D3DPRESENT_PARAMETERS parameters_;
     D3DCAPS8 caps_{};
+    bool solidFillOnly_ = false; // the backend draws no points or wireframe for a fill mode
     std::unique_ptr<Backend> backend_;
     MemoryBudget textureMemory_{0};
 

@@ -37,7 +37,7 @@ D3DCAPS8 MakeCaps(const AdapterLimits& limits) {
     caps.ShadeCaps = 0;
     caps.TextureCaps = 0;
     caps.TextureFilterCaps = 0;
-    caps.TextureAddressCaps = 0x0F; // wrap, mirror, clamp, border
+    caps.TextureAddressCaps = limits.edgeForBorder ? 0x07 : 0x0F; // wrap, mirror, clamp, border
     caps.MaxTextureWidth = limits.maxTextureSize;
     caps.MaxTextureHeight = limits.maxTextureSize;
     caps.MaxTextureRepeat = 8192;

@@ -108,6 +108,7 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT, UINT, UINT sta
     call.indices = indices->storage().id();
     call.indexSize = indexSize;
     call.baseVertex = state_.baseVertex;
+    call.indexBytes = indices->storage().bytes();
     return Draw(call);
 }
 

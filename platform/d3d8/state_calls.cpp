@@ -88,6 +88,8 @@ bool IsDrawableFvf(DWORD fvf) {
 HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
     if (state <= 0 || state >= kRenderStates)
         return D3DERR_INVALIDCALL;
+    if (state == D3DRS_FILLMODE && value != D3DFILL_SOLID && solidFillOnly_)
+        return D3DERR_INVALIDCALL; // a fill the backend cannot draw, not a picture drawn wrong
     if (Recording()) {
         recording_->values.render[state] = value;
         recording_->mask.render.set(state);

@@ -93,6 +93,8 @@ const AdapterLimits& GlAdapter::Limits() {
         glGetIntegerv(GL_MAX_SAMPLES, &value);
         limits.maxSamples = static_cast<DWORD>(value);
         limits.memoryBytes = HostMemoryBytes(); // the driver's memory is the machine's
+        limits.solidFillOnly = !ActiveGlProfile().polygonModes;
+        limits.edgeForBorder = !ActiveGlProfile().borderClamp;
         limits.available = true;
         SDL_GL_MakeCurrent(window, nullptr);
         probeContext = context;

@@ -69,10 +69,6 @@ GlBackend::GlBackend(SDL_Window* window, const D3DPRESENT_PARAMETERS& parameters
 
 HRESULT GlBackend::Initialise() {
     const GlProfile& profile = ActiveGlProfile();
-    if (!profile.bgra || !profile.baseVertex) {
-        std::fprintf(stderr, "d3d8: %s lacks what the backend draws with\n", profile.name);
-        return D3DERR_NOTAVAILABLE;
-    }
     // The window's framebuffer is asked for the depth the back buffer's format holds, and for
     // stencil only where the format has some: a D16 back buffer gets no stencil to clear.
     // Drawn offscreen, the back buffer brings its own depth and the window needs none.
@@ -136,7 +132,8 @@ HRESULT GlBackend::Initialise() {
     glGenVertexArrays(1, &vertexArray_);
     gl_.BindVertexArray(vertexArray_);
     vertexBinding_ =
-        epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_vertex_attrib_binding");
+        profile.attribBinding &&
+        (epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_vertex_attrib_binding"));
     if (vertexBinding_) // every attribute reads the one vertex stream
         for (GLuint location = 0; location < kAttribTexCoord0 + 8; ++location)
             glVertexAttribBinding(location, 0);
@@ -160,7 +157,10 @@ HRESULT GlBackend::Initialise() {
     glGenSamplers(kStages, samplers_);
     for (int stage = 0; stage < kStages; ++stage)
         gl_.BindSampler(stage, samplers_[stage]);
-    glProvokingVertex(GL_FIRST_VERTEX_CONVENTION); // flat shading takes the first vertex
+    if (profile.firstVertex) // flat shading takes the first vertex (else: flat_order.h)
+        glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
+    else
+        glGenBuffers(1, &flatIndices_);
     gl_.BindDrawFramebuffer(target_);
     QV_GL_CHECK("CreateDevice");
     return D3D_OK;
@@ -175,7 +175,8 @@ bool GlBackend::CreateFramebuffers() {
         color = GL_RGBA8;
         break;
     case D3DFMT_R5G6B5:
-        color = (epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility"))
+        color = (!ActiveGlProfile().core || epoxy_gl_version() >= 41 ||
+                 epoxy_has_gl_extension("GL_ARB_ES2_compatibility"))
                     ? GL_RGB565
                     : GL_RGB8;
         break;
@@ -259,9 +260,11 @@ bool GlBackend::WindowFramebufferFits() {
         glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment, property, &value);
         return static_cast<int>(value);
     };
-    if (size(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE) != 8 ||
-        size(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE) != 8 ||
-        size(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE) != 8)
+    // OpenGL ES names the window's colour buffer GL_BACK, desktop GL GL_BACK_LEFT.
+    const GLenum back = ActiveGlProfile().core ? GL_BACK_LEFT : GL_BACK;
+    if (size(back, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE) != 8 ||
+        size(back, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE) != 8 ||
+        size(back, GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE) != 8)
         return false;
     const DepthBits bits = AutoDepthBits(parameters_);
     if (bits.depth == 0)
@@ -282,6 +285,8 @@ void GlBackend::DestroyGlObjects() {
         glDeleteBuffers(1, &uniformBuffer_);
     if (streamBuffer_)
         glDeleteBuffers(1, &streamBuffer_);
+    if (flatIndices_)
+        glDeleteBuffers(1, &flatIndices_);
     if (samplers_[0])
         glDeleteSamplers(kStages, samplers_);
     if (resolveFramebuffer_ && resolveFramebuffer_ != drawFramebuffer_)

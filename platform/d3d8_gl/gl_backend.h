@@ -102,7 +102,8 @@ class GlBackend final : public Backend {
         UINT indexSize = 0;
         UINT length = 0; // of the plain contents
         bool written = false;
-        ChunkBounds bounds; // of its triangles, for draws that leave out what cannot show
+        ChunkBounds bounds;         // of its triangles, for draws that leave out what cannot show
+        std::vector<uint8_t> plain; // the plain contents, kept where GL cannot read them back
     };
     Weld* WeldOf(BufferId buffer);
     // A welded triangle-list draw without the runs of triangles that lie outside the clip
@@ -117,6 +118,13 @@ class GlBackend final : public Backend {
     // draw begun, each followed by a flush where the plan says.
     template <typename Issue>
     void DrawInParts(D3DPRIMITIVETYPE type, uint32_t first, uint32_t count, Issue issue);
+    // A flat draw as a list of its primitives turned to end on their first vertex, where GL
+    // takes the last one (see flat_order.h). False where the draw needs no turning.
+    bool DrawFlatInOrder(const DrawCall& call);
+    // Texels in GL's order for an upload, where the profile has no BGRA (see texel_order.h).
+    const void* GlTexels(D3DFORMAT format, const TextureLevel& level);
+    // Reads the bound read framebuffer's pixels as B, G, R, A bytes.
+    void ReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, DWORD* pixels);
 
     SDL_Window* window_;
     D3DPRESENT_PARAMETERS parameters_;
@@ -181,6 +189,9 @@ class GlBackend final : public Backend {
     std::vector<GLsizei> multiCounts_;
     std::vector<const void*> multiOffsets_;
     FlushPlan flushPlan_;
+    GLuint flatIndices_ = 0;            // the element buffer of turned flat draws
+    std::vector<uint32_t> flatOrder_;   // their indices, kept for the next
+    std::vector<uint8_t> texelScratch_; // texels reordered for an upload, kept for the next
 };
 
 } // namespace d3d8_gl

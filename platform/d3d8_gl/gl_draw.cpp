@@ -1,8 +1,10 @@
 // The GL draw: bring the dirty groups up to date, issue one GL draw.
 #include "d3d8_gl/contract.h"
 #include "d3d8_gl/gl_backend.h"
+#include "d3d8_gl/flat_order.h"
 #include "d3d8_gl/gl_debug.h"
 #include "d3d8_gl/gl_matrix.h"
+#include "d3d8_gl/gl_profile.h"
 #include "d3d8_gl/shader_gen.h"
 
 #include <algorithm>
@@ -107,12 +109,14 @@ void GlBackend::SetupAttributes(DWORD fvf, GLintptr offset, UINT stride) {
     }
     if (fvf & D3DFVF_PSIZE)
         at += 4;
+    // Without BGRA, the colour's bytes arrive as they lie and the shader reorders them.
+    const GLint colour = ActiveGlProfile().bgra ? GL_BGRA : 4;
     if (fvf & D3DFVF_DIFFUSE) {
-        pointer(kAttribDiffuse, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 4);
+        pointer(kAttribDiffuse, colour, GL_UNSIGNED_BYTE, GL_TRUE, 4);
         used |= 1u << kAttribDiffuse;
     }
     if (fvf & D3DFVF_SPECULAR) {
-        pointer(kAttribSpecular, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 4);
+        pointer(kAttribSpecular, colour, GL_UNSIGNED_BYTE, GL_TRUE, 4);
         used |= 1u << kAttribSpecular;
     }
     for (UINT set = 0; set < TexCoordCount(fvf); ++set) {
@@ -166,10 +170,12 @@ GLintptr GlBackend::StreamUpload(const void* data, GLsizeiptr size) {
         streamOffset_ = 0;
     }
     const GLintptr offset = streamOffset_;
-    void* target = glMapBufferRange(GL_ARRAY_BUFFER, offset, size,
-                                    GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT |
-                                        GL_MAP_UNSYNCHRONIZED_BIT);
-    if (target) {
+    if (!ActiveGlProfile().mapBuffers) {
+        // Never a range a draw still reads: the buffer is orphaned before it is written again.
+        glBufferSubData(GL_ARRAY_BUFFER, offset, size, data);
+    } else if (void* target = glMapBufferRange(GL_ARRAY_BUFFER, offset, size,
+                                               GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT |
+                                                   GL_MAP_UNSYNCHRONIZED_BIT)) {
         std::memcpy(target, data, static_cast<size_t>(size));
         glUnmapBuffer(GL_ARRAY_BUFFER);
     }
@@ -219,11 +225,38 @@ void GlBackend::DrawWeldedVisible(const DrawCall& call, const DeviceState& state
         multiCounts_[i] = static_cast<GLsizei>(rangeCounts_[i]);
         multiOffsets_[i] = IndexOffset(rangeStarts_[i], weld.indexSize);
     }
-    if (ranges > 1)
+    if (ranges > 1 && ActiveGlProfile().multiDraw)
         glMultiDrawElements(GL_TRIANGLES, multiCounts_.data(), IndexType(weld.indexSize),
                             multiOffsets_.data(), static_cast<GLsizei>(ranges));
+    else if (ranges > 1)
+        for (size_t i = 0; i < ranges; ++i)
+            glDrawElements(GL_TRIANGLES, multiCounts_[i], IndexType(weld.indexSize),
+                           multiOffsets_[i]);
     if (flushPlan_.Drawn(drawn))
         glFlush();
+}
+
+bool GlBackend::DrawFlatInOrder(const DrawCall& call) {
+    if (call.indices && !call.indexBytes)
+        return false;
+    const size_t length = FlatOrderLength(call.type, call.count);
+    if (flatOrder_.size() < length)
+        flatOrder_.resize(length);
+    bool lines = false;
+    // The stream already starts at the base vertex (or at the uploaded vertices).
+    const size_t n = FlatOrder(call.type, call.userVertices ? 0 : call.first, call.count,
+                               call.indices ? call.indexBytes : nullptr, call.indexSize, 0,
+                               flatOrder_.data(), &lines);
+    if (n == 0)
+        return true;
+    gl_.BindElementBuffer(flatIndices_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(uint32_t)),
+                 flatOrder_.data(), GL_STREAM_DRAW);
+    DrawInParts(lines ? D3DPT_LINELIST : D3DPT_TRIANGLELIST, 0, static_cast<uint32_t>(n),
+                [&](uint32_t first, uint32_t count) {
+                    DrawIndexRange(lines ? GL_LINES : GL_TRIANGLES, 4, first, count);
+                });
+    return true;
 }
 
 HRESULT GlBackend::Draw(const DrawCall& call, const DeviceState& state, uint32_t dirty,
@@ -239,12 +272,19 @@ HRESULT GlBackend::Draw(const DrawCall& call, const DeviceState& state, uint32_t
     if (dirty_ & kDirtyTransforms)
         cullMatrixValid_ = false;
     dirtySamplers_ = dirtySamplers | pendingSamplers_;
+    const GlProfile& profile = ActiveGlProfile();
     GLuint buffer = call.vertices;
-    GLintptr offset = 0;
+    // Without a base vertex in GL, the attributes start that many vertices further in.
+    GLintptr offset = call.indices && !profile.baseVertex
+                          ? static_cast<GLintptr>(call.baseVertex) * call.stride
+                          : 0;
+    const bool turnFlat = !profile.firstVertex && NeedsFlatOrder(call.type) &&
+                          state.render[D3DRS_SHADEMODE] == D3DSHADE_FLAT;
     if (!call.userVertices && (call.indices || call.stride != 0)) {
-        // A welded buffer draws only through its own index, at its own stride.
+        // A welded buffer draws only through its own index, at its own stride; a turned flat
+        // draw brings its own index.
         Weld* weld = WeldOf(buffer);
-        if (weld && weld->indices && (call.indices || weld->stride != call.stride))
+        if (weld && weld->indices && (call.indices || weld->stride != call.stride || turnFlat))
             Unweld(buffer, *weld);
     }
     if (call.userVertices) {
@@ -257,6 +297,10 @@ HRESULT GlBackend::Draw(const DrawCall& call, const DeviceState& state, uint32_t
         return prepared;
     const GLenum mode = PrimitiveMode(call.type);
     flushPlan_.BeginDraw(call.count);
+    if (turnFlat && DrawFlatInOrder(call)) {
+        QV_GL_CHECK("DrawPrimitive (flat)");
+        return D3D_OK;
+    }
     if (!call.indices) {
         const Weld* weld = call.userVertices ? nullptr : WeldOf(buffer);
         if (weld && weld->indices && weld->stride == call.stride) {
@@ -283,9 +327,12 @@ HRESULT GlBackend::Draw(const DrawCall& call, const DeviceState& state, uint32_t
     }
     gl_.BindElementBuffer(call.indices);
     DrawInParts(call.type, call.first, call.count, [&](uint32_t first, uint32_t count) {
-        glDrawElementsBaseVertex(mode, static_cast<GLsizei>(count), IndexType(call.indexSize),
-                                 IndexOffset(first, call.indexSize),
-                                 static_cast<GLint>(call.baseVertex));
+        if (profile.baseVertex)
+            glDrawElementsBaseVertex(mode, static_cast<GLsizei>(count), IndexType(call.indexSize),
+                                     IndexOffset(first, call.indexSize),
+                                     static_cast<GLint>(call.baseVertex));
+        else
+            DrawIndexRange(mode, call.indexSize, first, count);
     });
     QV_GL_CHECK("DrawIndexedPrimitive");
     return D3D_OK;

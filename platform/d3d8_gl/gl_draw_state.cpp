@@ -265,10 +265,11 @@ void GlBackend::UpdateUniforms(const DeviceState& state) {
         glBufferData(GL_UNIFORM_BUFFER, uniformCapacity_, nullptr, GL_STREAM_DRAW);
         uniformOffset_ = 0;
     }
-    void* target = glMapBufferRange(GL_UNIFORM_BUFFER, uniformOffset_, size,
-                                    GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT |
-                                        GL_MAP_UNSYNCHRONIZED_BIT);
-    if (target) {
+    if (!ActiveGlProfile().mapBuffers) {
+        glBufferSubData(GL_UNIFORM_BUFFER, uniformOffset_, size, &u);
+    } else if (void* target = glMapBufferRange(GL_UNIFORM_BUFFER, uniformOffset_, size,
+                                               GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT |
+                                                   GL_MAP_UNSYNCHRONIZED_BIT)) {
         std::memcpy(target, &u, sizeof(FfpUniforms));
         glUnmapBuffer(GL_UNIFORM_BUFFER);
     }
@@ -326,7 +327,8 @@ void GlBackend::ApplyFixedState(const DeviceState& state) {
             gl_.PolygonMode(fill == D3DFILL_POINT       ? GL_POINT
                             : fill == D3DFILL_WIREFRAME ? GL_LINE
                                                         : GL_FILL);
-        gl_.Enable(GL_MULTISAMPLE, r[D3DRS_MULTISAMPLEANTIALIAS] != FALSE);
+        if (ActiveGlProfile().multisampleSwitch) // else a multisampled target always is
+            gl_.Enable(GL_MULTISAMPLE, r[D3DRS_MULTISAMPLEANTIALIAS] != FALSE);
     }
     if (dirty_ & kDirtyViewport) {
         const D3DVIEWPORT8& v = state.viewport;
@@ -369,7 +371,8 @@ void GlBackend::ApplySamplers(const DeviceState& state) {
                 t[D3DTSS_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST, set.magFilter);
         integer(GL_TEXTURE_WRAP_S, static_cast<GLint>(AddressMode(t[D3DTSS_ADDRESSU])), set.wrapS);
         integer(GL_TEXTURE_WRAP_T, static_cast<GLint>(AddressMode(t[D3DTSS_ADDRESSV])), set.wrapT);
-        if (t[D3DTSS_BORDERCOLOR] != set.border || !set.borderSet) {
+        if (ActiveGlProfile().borderClamp &&
+            (t[D3DTSS_BORDERCOLOR] != set.border || !set.borderSet)) {
             set.border = t[D3DTSS_BORDERCOLOR];
             set.borderSet = true;
             float border[4];
@@ -378,7 +381,9 @@ void GlBackend::ApplySamplers(const DeviceState& state) {
         }
         float bias;
         std::memcpy(&bias, &t[D3DTSS_MIPMAPLODBIAS], sizeof(bias));
-        real(GL_TEXTURE_LOD_BIAS, (std::isfinite(bias) ? bias : 0.0f) + windowLodBias_, set.bias);
+        if (ActiveGlProfile().lodBias)
+            real(GL_TEXTURE_LOD_BIAS, (std::isfinite(bias) ? bias : 0.0f) + windowLodBias_,
+                 set.bias);
     }
     dirtySamplers_ = 0;
 }

@@ -2,6 +2,8 @@
 // offscreen back buffer in one pass) and the read-back of the back buffer.
 #include "d3d8_gl/gl_backend.h"
 #include "d3d8_gl/gl_debug.h"
+#include "d3d8_gl/gl_profile.h"
+#include "d3d8_gl/texel_order.h"
 #include "d3d8_gl/visible_quad.h"
 
 #include <algorithm>
@@ -35,6 +37,12 @@ void GlBackend::UpdateWindowLodBias() {
         const double sx = double(place_.width) / parameters_.BackBufferWidth;
         const double sy = double(place_.height) / parameters_.BackBufferHeight;
         bias = static_cast<float>(std::log2(std::min(sx, sy)));
+    }
+    if (bias != 0.0f && !ActiveGlProfile().lodBias) {
+        // Without a sampler's bias to take it back out, a scaled window is not drawn into:
+        // the back buffer is drawn at its own size and scaled as it is shown.
+        LeaveWindowFramebuffer();
+        return;
     }
     if (bias == windowLodBias_)
         return;
@@ -147,7 +155,11 @@ void GlBackend::Clear(DWORD flags, D3DCOLOR color, float z, DWORD stencil, const
         mask |= GL_COLOR_BUFFER_BIT;
     }
     if (flags & D3DCLEAR_ZBUFFER) {
-        glClearDepth(std::min(1.0f, std::max(0.0f, z)));
+        const float depth = std::min(1.0f, std::max(0.0f, z));
+        if (ActiveGlProfile().core)
+            glClearDepth(depth);
+        else
+            glClearDepthf(depth);
         gl_.DepthMask(true);
         pending_ |= kDirtyDepth;
         mask |= GL_DEPTH_BUFFER_BIT;
@@ -252,6 +264,16 @@ void GlBackend::Present(const RECT* sourceRect, const RECT* destRect) {
     QV_GL_CHECK("Present");
 }
 
+// Without BGRA, the pixels are read as R, G, B, A and turned into the back buffer's order.
+void GlBackend::ReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, DWORD* pixels) {
+    if (ActiveGlProfile().bgra) {
+        glReadPixels(x, y, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+        return;
+    }
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    RgbaToBgra(reinterpret_cast<uint8_t*>(pixels), size_t(width) * size_t(height));
+}
+
 void GlBackend::ReadBackBuffer(DWORD* pixels) {
     MakeCurrent();
     const GLint width = static_cast<GLint>(parameters_.BackBufferWidth);
@@ -263,7 +285,7 @@ void GlBackend::ReadBackBuffer(DWORD* pixels) {
         // The window holds the back buffer pixel for pixel, bottom row first.
         gl_.BindReadFramebuffer(0);
         glReadBuffer(GL_BACK);
-        glReadPixels(0, windowHeight_ - height, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+        ReadPixels(0, windowHeight_ - height, width, height, pixels);
         for (GLint row = 0; row < height / 2; ++row)
             std::swap_ranges(pixels + size_t(row) * width, pixels + size_t(row + 1) * width,
                              pixels + size_t(height - 1 - row) * width);
@@ -280,7 +302,7 @@ void GlBackend::ReadBackBuffer(DWORD* pixels) {
         gl_.BindDrawFramebuffer(drawFramebuffer_);
     }
     gl_.BindReadFramebuffer(resolveFramebuffer_);
-    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+    ReadPixels(0, 0, width, height, pixels);
     QV_GL_CHECK("LockRect (back buffer)");
 }
 

@@ -3,6 +3,7 @@
 #include "d3d8_gl/gl_backend.h"
 #include "d3d8_gl/gl_debug.h"
 #include "d3d8_gl/gl_profile.h"
+#include "d3d8_gl/texel_order.h"
 #include "d3d8_gl/vertex_weld.h"
 
 #include <algorithm>
@@ -35,6 +36,8 @@ GlBackend::Weld* GlBackend::WeldOf(BufferId buffer) {
 }
 
 std::vector<uint8_t> GlBackend::PlainContents(BufferId buffer, const Weld& weld) {
+    if (!weld.plain.empty())
+        return weld.plain;
     GLint distinctBytes = 0, indexBytes = 0;
     gl_.BindArrayBuffer(buffer);
     glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &distinctBytes);
@@ -65,12 +68,13 @@ void GlBackend::Unweld(BufferId buffer, Weld& weld) {
     glDeleteBuffers(1, &weld.indices);
     gl_.ForgetBuffer(weld.indices);
     weld.indices = 0;
+    weld.plain = std::vector<uint8_t>();
     layoutBuffer_ = 0; // the attribute pointers read other contents now
     layoutOffset_ = -1;
 }
 
 bool GlBackend::ReadsBuffers() const {
-    return ActiveGlProfile().core; // OpenGL ES has no glGetBufferSubData
+    return ActiveGlProfile().readsObjects; // OpenGL ES has no glGetBufferSubData
 }
 
 void GlBackend::ReadBuffer(BufferId buffer, UINT length, uint8_t* bytes) {
@@ -124,6 +128,8 @@ void GlBackend::WriteVertices(BufferId buffer, UINT stride, UINT offset, UINT si
     weld->indexSize = welded.indexSize;
     weld->length = length;
     weld->bounds.Build(whole, length, stride);
+    if (!ReadsBuffers()) // what Unweld gives back, where GL cannot read the buffer
+        weld->plain.assign(whole, whole + length);
     const size_t ranges = weld->bounds.runs() + 2;
     if (rangeStarts_.size() < ranges) {
         rangeStarts_.resize(ranges);
@@ -178,14 +184,15 @@ TextureId GlBackend::CreateTexture(D3DFORMAT format, const TextureLevel* levels,
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     gl_.TrackTexture(texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(count - 1));
-    if (gl.opaque)
+    if (gl.opaque && ActiveGlProfile().swizzle)
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (UINT level = 0; level < count; ++level) {
         const TextureLevel& entry = levels[level];
         glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level),
                      static_cast<GLint>(gl.internalFormat), static_cast<GLsizei>(entry.width),
-                     static_cast<GLsizei>(entry.height), 0, gl.format, gl.type, entry.texels);
+                     static_cast<GLsizei>(entry.height), 0, gl.format, gl.type,
+                     GlTexels(format, entry));
     }
     QV_GL_CHECK("CreateTexture");
     if (texture >= texels_.size())
@@ -210,15 +217,26 @@ void GlBackend::UploadTexture(TextureId texture, D3DFORMAT format, const Texture
         const TextureLevel& entry = levels[level];
         glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0,
                         static_cast<GLsizei>(entry.width), static_cast<GLsizei>(entry.height),
-                        gl.format, gl.type, entry.texels);
+                        gl.format, gl.type, GlTexels(format, entry));
     }
     QV_GL_CHECK("Upload");
     if (texture < texels_.size())
         texels_[texture].Record(format, levels, mask);
 }
 
+const void* GlBackend::GlTexels(D3DFORMAT format, const TextureLevel& level) {
+    if (ActiveGlProfile().bgra || !TexelsNeedOrder(format) || !level.texels)
+        return level.texels;
+    const size_t count = size_t(level.width) * level.height;
+    const size_t bytes = count * (format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8 ? 4 : 2);
+    if (texelScratch_.size() < bytes)
+        texelScratch_.resize(bytes);
+    OrderTexels(format, level.texels, count, texelScratch_.data());
+    return texelScratch_.data();
+}
+
 bool GlBackend::ReadsTextures() const {
-    return ActiveGlProfile().core; // OpenGL ES has no glGetTexImage
+    return ActiveGlProfile().readsObjects; // OpenGL ES has no glGetTexImage
 }
 
 void GlBackend::ReadTexture(TextureId texture, D3DFORMAT format, UINT level, uint8_t* texels) {

@@ -1,5 +1,7 @@
 #include "d3d8_gl/gl_state.h"
 
+#include "d3d8_gl/gl_profile.h"
+
 namespace platform {
 namespace d3d8_gl {
 
@@ -111,7 +113,10 @@ void GlState::DepthRange(float nearZ, float farZ) {
         return;
     depthRange_[0] = nearZ;
     depthRange_[1] = farZ;
-    glDepthRange(nearZ, farZ);
+    if (ActiveGlProfile().core)
+        glDepthRange(nearZ, farZ);
+    else
+        glDepthRangef(nearZ, farZ);
 }
 
 void GlState::Scissor(bool enabled, GLint x, GLint y, GLsizei width, GLsizei height) {

@@ -78,8 +78,10 @@ SDL_GLContext CreateExactGlxContext(SDL_Window* window, int depthBits, int stenc
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
         return nullptr;
-    Display* display = info.info.x11.display;
     const GlProfile& profile = ActiveGlProfile();
+    if (!profile.core) // an OpenGL ES context is SDL's to make, over EGL where it is asked to
+        return nullptr;
+    Display* display = info.info.x11.display;
     const int screen = DefaultScreen(display);
     if (!epoxy_has_glx(display) || epoxy_glx_version(display, screen) < 13 ||
         !epoxy_has_glx_extension(display, screen, "GLX_ARB_create_context") ||

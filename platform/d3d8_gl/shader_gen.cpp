@@ -3,6 +3,7 @@
 #include "d3d8_gl/contract.h"
 #include "d3d8_gl/ffp_uniforms.h"
 #include "d3d8_gl/gl_profile.h"
+#include "d3d8_gl/glsl_profile.h"
 #include "d3d8_gl/varyings.h"
 
 #include <d3d8types.h>
@@ -132,14 +133,15 @@ std::string GenerateVertexShader(const FfpKey& key) {
     if (hasNormal)
         s += "layout(location = 1) in vec3 aNormal;\n";
     if (hasDiffuse)
-        s += "layout(location = 2) in vec4 aDiffuse;\n";
+        s += ColourInputGlsl("aDiffuse", kAttribDiffuse);
     if (hasSpecular)
-        s += "layout(location = 3) in vec4 aSpecular;\n";
+        s += ColourInputGlsl("aSpecular", kAttribSpecular);
     for (int set = 0; set < texCount; ++set)
         s += "layout(location = " + Str(kAttribTexCoord0 + set) + ") in vec4 aTexCoord" + Str(set) +
              ";\n";
     s += varyings.vertexDeclarations;
     s += "void main() {\n";
+    s += VertexPreludeGlsl(hasDiffuse, hasSpecular);
     s += varyings.vertexLocals;
     if (key.transformed) {
         s += "    float w = aPosition.w != 0.0 ? 1.0 / aPosition.w : 1.0;\n";

@@ -16,7 +16,7 @@ class NullAdapter final : public Adapter {
     const AdapterLimits& Limits() override {
         // The memory of a modest machine, the same on every host, so that what the null
         // device refuses does not depend on where it runs.
-        static const AdapterLimits limits{true, 8192, 8, 4, uint64_t(2) << 30};
+        static const AdapterLimits limits{true, 8192, 8, 4, uint64_t(2) << 30, false, false};
         return limits;
     }
     HRESULT DisplayMode(D3DDISPLAYMODE* mode) override {

@@ -61,7 +61,8 @@ struct IDirect3DVertexBuffer8;
 struct IDirect3DIndexBuffer8;
 
 // The interfaces' identities, which QueryInterface answers (each object also answers those of
-// the interfaces its own derives from, and IID_IUnknown).
+// the interfaces its own derives from, and IID_IUnknown). The Windows build's test
+// wine.interface_ids holds them to the toolchain's.
 inline constexpr IID IID_IDirect3D8 = {
     0x1DD9E8DA, 0x1C77, 0x4D40, {0xB0, 0xCF, 0x98, 0xFE, 0xFD, 0xFF, 0x95, 0x12}};
 inline constexpr IID IID_IDirect3DDevice8 = {
@@ -75,7 +76,7 @@ inline constexpr IID IID_IDirect3DTexture8 = {
 inline constexpr IID IID_IDirect3DSurface8 = {
     0xB96EEBCA, 0xB326, 0x4EA5, {0x88, 0x2F, 0x2F, 0xF5, 0xBA, 0xE0, 0x21, 0xDD}};
 inline constexpr IID IID_IDirect3DVertexBuffer8 = {
-    0x8AEEEAC7, 0xD2FC, 0x4A33, {0xAC, 0x71, 0xB9, 0x3B, 0x83, 0x6B, 0x5B, 0x4B}};
+    0x8AEEEAC7, 0x05F9, 0x44D4, {0xB5, 0x91, 0x00, 0x0B, 0x0D, 0xF1, 0xCB, 0x95}};
 inline constexpr IID IID_IDirect3DIndexBuffer8 = {
     0x0E689C9A, 0x053D, 0x44A0, {0x9D, 0x92, 0xDB, 0x0E, 0x3D, 0x75, 0x0F, 0x86}};
 

@@ -100,6 +100,8 @@ LAYOUT_CASES = [
     ("platform/path/y.cpp", "// a body\n", "a seam's body belongs in the subfolder of its host"),
     ("platform/win32/x11/y.cpp", "// a body\n", "subfolders are its hosts"),
     ("platform/d3dx/include/y.h", "#pragma once\n", None),
+    ("tests/platform/win32/y_test.cpp", "// a test\n", None),
+    ("tests/platform/d3d8_vk/y_test.cpp", "// a test\n", "there is no platform/d3d8_vk/"),
 ]
 
 

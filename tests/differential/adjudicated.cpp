@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace differential {
@@ -398,6 +399,37 @@ void LitSpecularAlphaAsDiffuse(Scene& s) {
         ReadsSpecularAlpha(s.stage[stage], SpecularAsDiffuse);
 }
 
+// Our device on the OpenGL ES profile (both sides read the same environment).
+bool OnOpenGlEs() {
+    const char* profile = std::getenv("QUORVANE_GL_PROFILE");
+    return profile && std::strcmp(profile, "es3") == 0;
+}
+
+bool FillsPointsOrWireframeOnEs(const Scene& s) {
+    return OnOpenGlEs() && s.render[D3DRS_FILLMODE] != D3DFILL_SOLID;
+}
+
+void FillSolid(Scene& s) {
+    s.render[D3DRS_FILLMODE] = D3DFILL_SOLID;
+}
+
+bool AddressesBorderOnEs(const Scene& s) {
+    if (!OnOpenGlEs())
+        return false;
+    for (int stage = 0; stage < s.activeStages(); ++stage)
+        if (s.hasTexture(stage) && (s.stage[stage][D3DTSS_ADDRESSU] == D3DTADDRESS_BORDER ||
+                                    s.stage[stage][D3DTSS_ADDRESSV] == D3DTADDRESS_BORDER))
+            return true;
+    return false;
+}
+
+void ClampForBorder(Scene& s) {
+    for (int stage = 0; stage < kStages; ++stage)
+        for (DWORD state : {D3DTSS_ADDRESSU, D3DTSS_ADDRESSV})
+            if (s.stage[stage][state] == D3DTADDRESS_BORDER)
+                s.stage[stage][state] = D3DTADDRESS_CLAMP;
+}
+
 } // namespace
 
 const AdjudicatedCase kAdjudicatedCases[] = {
@@ -491,6 +523,26 @@ const AdjudicatedCase kAdjudicatedCases[] = {
      "function: either may be drawn. With every row past the set's elements made equal, any "
      "completion by a single 1 gives the same coordinates, and both agree",
      "either (not documented)", EqualPaddingRows},
+    {"on the OpenGL ES profile, a scene fills in points or wireframe (D3DFILL_POINT, "
+     "D3DFILL_WIREFRAME)",
+     FillsPointsOrWireframeOnEs,
+     "SetRenderState refuses the fill with D3DERR_INVALIDCALL and the scene is drawn solid: "
+     "OpenGL ES (and WebGL 2) have no polygon mode to draw it with",
+     "the scene drawn as points or lines",
+     "Direct3D 8 IDirect3DDevice8::SetRenderState: D3DERR_INVALIDCALL where a parameter is "
+     "invalid; a device fails a state it cannot carry out rather than draw another picture. "
+     "Filled solid on both, they agree",
+     "ours (the profile's limit)", FillSolid},
+    {"on the OpenGL ES profile, a textured stage addresses by the border colour "
+     "(D3DTADDRESS_BORDER)",
+     AddressesBorderOnEs,
+     "coordinates outside the texture clamp to its edge: WebGL 2 has no border colour",
+     "coordinates outside the texture read the border colour",
+     "Direct3D 8 D3DCAPS8.TextureAddressCaps, D3DPTADDRESSCAPS_BORDER: the device supports "
+     "setting coordinates outside the range [0.0, 1.0] to the border colour. The profile's caps "
+     "leave it out, so what such a stage reads is outside what the device offers: either may "
+     "be drawn. Clamped on both, they agree",
+     "either (outside the caps)", ClampForBorder},
 };
 
 namespace {

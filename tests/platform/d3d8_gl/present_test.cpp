@@ -6,6 +6,7 @@
 #include "support/test_device.h"
 
 #include "d3d8_gl/gl_debug.h"
+#include "d3d8_gl/gl_profile.h"
 #include "win32/sdl_window.h"
 
 #include <dlfcn.h>
@@ -279,6 +280,10 @@ int WindowBits(GLenum attachment, GLenum property) {
 // Drawn into the window, the back buffer's depth is the window's: the bits of its format and
 // stencil only where the format has some. Drawn offscreen, it brings its own.
 TEST(Present, TheWindowHoldsTheDepthOfTheBackBuffersFormat) {
+    // Over EGL the window's framebuffer configuration is fixed when its surface is made, with
+    // the window, before any device asks: the device then draws offscreen where it does not fit.
+    if (!platform::d3d8_gl::ActiveGlProfile().core)
+        GTEST_SKIP() << "an OpenGL ES window's depth is chosen with the window";
     const struct {
         D3DFORMAT format;
         DWORD flags;

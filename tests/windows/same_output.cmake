@@ -1,0 +1,36 @@
+# Runs one program of each build and fails unless both print the same, after the rules of an
+# optional file of known differences (KNOWN: comment lines give the reason; then pairs of
+# lines, what Windows prints and what Linux prints in its place) have been applied.
+#   cmake -DLINUX_PROGRAM=<program> -DWINDOWS_PROGRAM=<program.exe> -DWINE=<wine-run.sh>
+#         [-DKNOWN=<file>] -P same_output.cmake
+execute_process(COMMAND ${LINUX_PROGRAM} OUTPUT_VARIABLE linux_output RESULT_VARIABLE linux_result)
+execute_process(COMMAND ${WINE} ${WINDOWS_PROGRAM} OUTPUT_VARIABLE windows_output
+    RESULT_VARIABLE windows_result)
+string(REPLACE "\r" "" windows_output "${windows_output}")
+if(NOT linux_result EQUAL 0 OR NOT windows_result EQUAL 0)
+    message(FATAL_ERROR "a program failed: Linux ${linux_result}, Windows ${windows_result}")
+endif()
+set(resolved "${windows_output}")
+if(KNOWN)
+    file(STRINGS ${KNOWN} rules REGEX "^[^#]")
+    list(LENGTH rules count)
+    math(EXPR odd "${count} % 2")
+    if(NOT odd EQUAL 0)
+        message(FATAL_ERROR "${KNOWN}: a rule without its Linux line")
+    endif()
+    set(i 0)
+    while(i LESS count)
+        list(GET rules ${i} windows_line)
+        math(EXPR i "${i} + 1")
+        list(GET rules ${i} linux_line)
+        math(EXPR i "${i} + 1")
+        if(NOT "\n${windows_output}" MATCHES "\n${windows_line}\n")
+            message(FATAL_ERROR "known difference no longer seen: ${windows_line}")
+        endif()
+        string(REPLACE "${windows_line}\n" "${linux_line}\n" resolved "${resolved}")
+    endwhile()
+endif()
+if(NOT linux_output STREQUAL resolved)
+    message(FATAL_ERROR "the builds differ:\nLinux:\n${linux_output}\nWindows:\n${windows_output}")
+endif()
+message(STATUS "the builds agree:\n${linux_output}")
