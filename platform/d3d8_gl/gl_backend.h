@@ -14,6 +14,7 @@
 #include "d3d8_gl/flush_plan.h"
 #include "d3d8_gl/gl_state.h"
 #include "d3d8_gl/program_cache.h"
+#include "d3d8_gl/spare_cores.h"
 #include "d3d8_gl/visible_texels.h"
 
 #include <SDL.h>
@@ -189,6 +190,8 @@ class GlBackend final : public Backend {
     std::vector<GLsizei> multiCounts_;
     std::vector<const void*> multiOffsets_;
     FlushPlan flushPlan_;
+    bool softwareRasteriser_ = false; // the plan's parts are for it alone
+    SpareCores spareCores_;
     GLuint flatIndices_ = 0;            // the element buffer of turned flat draws
     std::vector<uint32_t> flatOrder_;   // their indices, kept for the next
     std::vector<uint8_t> texelScratch_; // texels reordered for an upload, kept for the next

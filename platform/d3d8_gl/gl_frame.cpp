@@ -206,6 +206,8 @@ bool GlBackend::WaitWhileUnseen() {
 }
 
 void GlBackend::Present(const RECT* sourceRect, const RECT* destRect) {
+    if (softwareRasteriser_ && spareCores_.Update())
+        flushPlan_.SetSpareCores(spareCores_.Spare());
     flushPlan_.EndFrame();
     if (WaitWhileUnseen())
         return;
