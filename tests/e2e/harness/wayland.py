@@ -4,7 +4,9 @@ nested in the script's Xvfb; the program runs with WAYLAND_DISPLAY and without D
 weston draws its output into one X window on the Xvfb, and takes its keys and pointer from
 there: keys sent with plain xdotool reach the Wayland window that has weston's keyboard focus
 once weston's X window has the X focus, and the X pointer over that window is weston's pointer,
-which weston draws into its output. So the screen below is the X screen's tools, read through
+which weston draws into its output. Focusing the program's window is a click into it too
+(activate): after another X window had the X focus, weston does not always give its keyboard
+focus back on its own. So the screen below is the X screen's tools, read through
 weston's output:
 - weston's background is one colour (BACKGROUND) and it shows no panel, so the program's
   window is the part of the output that is not that colour (in rows and columns wider than the
@@ -189,11 +191,25 @@ class WestonScreen:
 
     def active_window(self):
         """The window with weston's keyboard focus: the program's, while weston has the X
-        focus (weston gives the focus to the window shown last)."""
+        focus (weston gives the focus to the window shown last, and activate() gives it back
+        after another X window had it)."""
         return WINDOW if self._rect and self.x.active_window() == self.x_window else None
 
     def activate(self, window, timeout=10, check=False):
+        """weston's X window takes the X focus, and the program's window weston's keyboard
+        focus, the way a person gives it: a click into it where the pointer is. The X focus
+        alone does not always do: once another X window has had it, weston at times gives its
+        keyboard focus back to no window, and the program sees neither keys nor, as a window
+        without the focus, the mouse (weston focuses the window clicked). The pointer stays
+        where it is, so the program sees no motion; outside the window (before the test points
+        into it) no click is made, and the window shown last has weston's focus."""
         self._focus_output()
+        if self._rect is None:
+            return
+        x, y, width, height = self._rect
+        px, py = self.x.pointer()
+        if x <= px < x + width and y <= py < y + height:
+            self.x.xdotool("click", "1")
 
     def title(self, window):
         return "Quorvane" if self._rect else None
