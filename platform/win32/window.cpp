@@ -7,8 +7,13 @@
 #include "win32/window_opening.h"
 #include "win32/x11_hints.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -173,6 +178,42 @@ bool WindowHasKeyboardFocus(HWND window) {
 using platform::win32::Window;
 using platform::win32::WindowClass;
 
+namespace {
+
+// What reaching the display takes at most: its socket and the files of the libraries and the
+// configuration its client loads on the way, a few at a time.
+constexpr int kDescriptorsForTheDisplay = 16;
+
+// How many more descriptors the process could open, counted up to kDescriptorsForTheDisplay.
+int FreeDescriptors() {
+    int taken[kDescriptorsForTheDisplay];
+    int count = 0;
+    while (count < kDescriptorsForTheDisplay &&
+           (taken[count] = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0)
+        ++count;
+    for (int i = 0; i < count; ++i)
+        close(taken[i]);
+    return count;
+}
+
+// One line on standard error for a window that could not be opened: SDL's reason, in
+// `format`, or, with too few descriptors left (the display's connection and the files its
+// client loads need some; SDL keeps no errno), that, since it is what a person has to change.
+void SayWhyNoWindow(const char* title, const char* format) {
+    char reason[512];
+    std::snprintf(reason, sizeof reason, format, SDL_GetError());
+    const int free = FreeDescriptors();
+    if (free < kDescriptorsForTheDisplay)
+        std::fprintf(stderr,
+                     "CreateWindowExA: cannot open the window \"%s\": %s (%d descriptor%s free; "
+                     "%s)\n",
+                     title, std::strerror(EMFILE), free, free == 1 ? "" : "s", SDL_GetError());
+    else
+        std::fprintf(stderr, "CreateWindowExA: cannot open the window \"%s\": %s\n", title, reason);
+}
+
+} // namespace
+
 HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
                      int width, int height, HWND, HMENU, HINSTANCE instance, LPVOID param) {
     WindowClass* windowClass = platform::win32::LookupClass(className);
@@ -181,8 +222,7 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, in
     const char* title = windowName ? windowName : "";
     platform::FirstWindowOpening();
     if (!platform::win32::EnsureVideo()) {
-        std::fprintf(stderr, "CreateWindowExA: cannot open the window \"%s\": no display (%s)\n",
-                     title, SDL_GetError());
+        SayWhyNoWindow(title, "no display (%s)");
         return nullptr;
     }
 
@@ -217,8 +257,7 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, in
 
     SDL_Window* sdl = SDL_CreateWindow(title, clientX, clientY, clientWidth, clientHeight, flags);
     if (!sdl) {
-        std::fprintf(stderr, "CreateWindowExA: cannot open the window \"%s\": %s\n", title,
-                     SDL_GetError());
+        SayWhyNoWindow(title, "%s");
         return nullptr;
     }
     platform::win32::InstallXErrorHandler(sdl);
