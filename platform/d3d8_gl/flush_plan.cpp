@@ -50,7 +50,6 @@ void FlushPlan::EndFrame() {
         thirds_[1] = Triangles(frameDrawn_ * 2 / 3);
     }
     frameDrawn_ = 0;
-    HandedOver();
 }
 
 } // namespace d3d8_gl

@@ -1,6 +1,6 @@
-// What a device drew before a hand-over (a Present, a read-back of the back buffer) does not
-// change what it draws after it: a frame of blended layers drawn after a frame of nearly the
-// triangles after which the flush plan flushes draws, pixel for pixel, as on a new device.
+// What a device drew before a read-back of its back buffer does not change what it draws after
+// it: blended layers drawn after nearly the triangles after which the flush plan flushes, and a
+// read-back, come out pixel for pixel as on a new device.
 // Where a frame's flushes fall shows on softpipe, which keeps blended pixels finer than the
 // target holds them until a flush (a flush between two layers moves some pixels by one step),
 // so the test draws there; on other rasterisers it holds all the same.
@@ -93,22 +93,23 @@ class DrawHistoryTest : public DeviceTest {
     std::string gallium_;
 };
 
-TEST_F(DrawHistoryTest, AFrameAfterAHandOverDrawsAsOnANewDevice) {
+TEST_F(DrawHistoryTest, WhatFollowsAReadBackDrawsAsOnANewDevice) {
     DrawLayers();
     const std::vector<D3DCOLOR> fresh = Pixels();
+    // Two triangles short of the flush every so many triangles, in a frame of its own or in
+    // the frame of the layers.
     const struct {
         const char* name;
-        bool present; // else a read-back of the back buffer
-    } handOvers[] = {{"a Present", true}, {"a read-back", false}};
-    for (const auto& c : handOvers) {
+        bool present;
+    } befores[] = {{"a frame presented", true}, {"the same frame", false}};
+    for (const auto& c : befores) {
         ReleaseDevice();
         Open(DeviceKind::kGl, false);
-        // Two triangles short of the flush every so many triangles.
         DrawUnseen(platform::d3d8_gl::FlushPlan::kEvery - 6);
-        if (c.present)
+        if (c.present) {
             ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-        else
-            Pixel(0, 0);
+        }
+        Pixel(0, 0); // the read-back
         DrawLayers();
         const std::vector<D3DCOLOR> after = Pixels();
         int differ = 0, first = -1;

@@ -112,35 +112,34 @@ TEST(FlushPlan, PlansPartsOnlyWithCoresFreeForTheRasteriser) {
         for (double cores : c.measures)
             plan.SetSpareCores(cores);
         EXPECT_EQ(plan.Parts(), c.parts) << c.name;
-        Frame(plan, {90000});
-        // Without parts only the flush every 20,000 triangles.
-        const std::vector<uint64_t> planned = {30000, 60000, 90000}, every = {60000};
-        EXPECT_EQ(Frame(plan, {90000}), c.parts ? planned : every) << c.name;
+        Frame(plan, {30000});
+        // Without parts only the flush every 20,000 triangles, counted on from the frame before.
+        const std::vector<uint64_t> planned = {9999, 19998, 30000}, every = {30000};
+        EXPECT_EQ(Frame(plan, {30000}), c.parts ? planned : every) << c.name;
     }
 }
 
-// The count towards the flush every so many triangles starts again where what was drawn was
-// handed over anyway: at the end of a frame (its swap) and at a read-back of the target. So the
-// flushes of a frame follow from it and the frame before, never from how long ago the device
-// last flushed (on softpipe a flush between blended draws can move a pixel by one step).
-TEST(FlushPlan, TheCountTowardsTheNextFlushStartsAgainAtEachHandOver) {
+// The count towards the flush every so many triangles runs on across frames but starts again
+// at a read-back, which waited for everything drawn: what is drawn after a read-back is
+// flushed where it would be on a new device.
+TEST(FlushPlan, TheCountTowardsTheNextFlushStartsAgainAtAReadBack) {
     const struct {
         const char* name;
-        bool endFrame; // else a read-back
-    } cases[] = {{"a frame's end", true}, {"a read-back", false}};
+        bool readBack; // else the frame ends
+        uint32_t room; // of the next draw
+    } cases[] = {{"a read-back", true, FlushPlan::kEvery}, {"a frame's end", false, 6}};
     const uint32_t every = FlushPlan::kEvery;
     for (const auto& c : cases) {
         FlushPlan plan;
         plan.SetSpareCores(0.0); // no parts: only the flush every so many triangles
-        plan.BeginDraw(every - 3);
-        EXPECT_FALSE(plan.Drawn(every - 3)) << c.name;
-        if (c.endFrame)
-            plan.EndFrame();
-        else
+        plan.BeginDraw(every - 6);
+        EXPECT_FALSE(plan.Drawn(every - 6)) << c.name;
+        if (c.readBack)
             plan.HandedOver();
+        else
+            plan.EndFrame();
         plan.BeginDraw(300);
-        EXPECT_EQ(plan.Room(), every) << c.name << ": the next draw is not split";
-        EXPECT_FALSE(plan.Drawn(300)) << c.name;
+        EXPECT_EQ(plan.Room(), c.room) << c.name;
     }
 }
 
