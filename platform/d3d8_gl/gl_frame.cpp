@@ -278,6 +278,7 @@ void GlBackend::ReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, DWOR
 
 void GlBackend::ReadBackBuffer(DWORD* pixels) {
     MakeCurrent();
+    flushPlan_.HandedOver(); // the read waits for everything drawn so far
     const GLint width = static_cast<GLint>(parameters_.BackBufferWidth);
     const GLint height = static_cast<GLint>(parameters_.BackBufferHeight);
     gl_.Enable(GL_SCISSOR_TEST, false);
