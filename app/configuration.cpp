@@ -1,17 +1,23 @@
 // The configuration reader: six fixed steps of formatted input from "system//config.cfg".
 #include <cstdio>
+#include <string>
 
 #include <platform_open_file.h>
 #include <platform_path.h>
 
+#include "base/host_reason.h"
 #include "base/log.h"
 #include "engine/engine.h"
 
 int Engine::ReadConfigurationFile(const char* fileName) {
     // Only a regular file: a FIFO would stall the start-up, a directory reads as garbage.
-    FILE* file = platform::OpenRegularFile(platform::HostPath(fileName).c_str(), "r");
-    if (!file)
+    const std::string hostPath = platform::HostPath(fileName);
+    errno = 0;
+    FILE* file = platform::OpenRegularFile(hostPath.c_str(), "r");
+    if (!file) {
+        SayHostReason(hostPath.c_str(), errno);
         return 1;
+    }
     WriteLog("ENG - Configuration file succesfully opened\n");
 
     // The header counts as read only when the whole text up to "file" matched.

@@ -11,6 +11,7 @@
 
 #include "base/log.h"
 #include "d3d8_null/null_direct3d.h"
+#include "model/milkshape_text.h"
 #include "model/model.h"
 #include "model/model_reader.h"
 
@@ -96,6 +97,39 @@ double ParseOnce(const std::vector<char>& text, int* result) {
     return seconds;
 }
 
+// The scanner's part alone: the same steps over the same text as the reader's, into arrays,
+// without a device, de-indexing or a vertex buffer; the lists read at once (in parts, where the
+// scanner finds they pay) or one item at a time. 0 in `result` when a step fails.
+double ScanOnce(const std::vector<char>& text, bool atOnce, int* result) {
+    std::vector<float> floats(size_t(kVerticesPerMesh) * 5);
+    std::vector<int> ints(size_t(kTrianglesPerMesh) * 8);
+    const auto start = std::chrono::steady_clock::now();
+    MilkShapeText scanner(text.data(), text.size());
+    int frames = 0, frame = 0, meshes = 0;
+    bool ok = scanner.Header() == 1 && scanner.Frames(&frames, &frame) == 2 &&
+              scanner.Meshes(&meshes) == 1;
+    for (int m = 0; m < meshes && ok; ++m) {
+        char name[kModelNameSize];
+        int flags = 0, material = 0, vertices = 0, normals = 0, faces = 0, bone = 0;
+        long last = 0;
+        ok = scanner.MeshLine(name, &flags, &material) == 3 && scanner.Count(&vertices) == 1;
+        // A list the scanner does not read at once is read one item at a time, as the reader does.
+        if (ok && !(atOnce && scanner.Vertices(vertices, floats.data(), &last)))
+            for (int i = 0; ok && i < vertices; ++i)
+                ok = scanner.Vertex(&flags, &floats[size_t(i) * 5], &bone) == 7;
+        ok = ok && scanner.Count(&normals) == 1;
+        if (ok && !(atOnce && scanner.Normals(normals, floats.data(), &last)))
+            for (int i = 0; ok && i < normals; ++i)
+                ok = scanner.Normal(&floats[size_t(i) * 3]) == 3;
+        ok = ok && scanner.Count(&faces) == 1;
+        if (ok && !(atOnce && scanner.Faces(faces, vertices, normals, ints.data(), &last)))
+            for (int i = 0; ok && i < faces; ++i)
+                ok = scanner.Face(&ints[size_t(i) * 8]) == 8;
+    }
+    *result = ok ? 1 : 0;
+    return Seconds(start);
+}
+
 std::vector<char> FileText(const std::string& path) {
     std::vector<char> text;
     FILE* file = std::fopen(path.c_str(), "rb");
@@ -121,8 +155,8 @@ int main() {
     logfile.OpenLog((std::string(directory) + "/log.txt").c_str());
 
     size_t bytes = 0;
-    double read = 1e9, load = 1e9, parse = 1e9;
-    int result = 0, parsed = 0;
+    double read = 1e9, load = 1e9, parse = 1e9, scan = 1e9, serial = 1e9;
+    int result = 0, parsed = 0, scanned = 0, scannedSerially = 0;
     const std::vector<char> text = FileText(path);
     // The best of a few runs, each from a warm page cache.
     for (int run = 0; run < 5; ++run) {
@@ -132,6 +166,10 @@ int main() {
         load = l < load ? l : load;
         const double p = ParseOnce(text, &parsed);
         parse = p < parse ? p : parse;
+        const double t = ScanOnce(text, true, &scanned);
+        scan = t < scan ? t : scan;
+        const double u = ScanOnce(text, false, &scannedSerially);
+        serial = u < serial ? u : serial;
     }
     const double megabytes = double(bytes) / 1e6;
     std::printf("model: %d triangles, %.1f MB of text (%.0f bytes per triangle), load result %d\n",
@@ -140,12 +178,21 @@ int main() {
     std::printf("read into memory: %8.1f ms  %8.0f MB/s\n", read * 1e3, megabytes / read);
     std::printf("Model::Load:      %8.1f ms  %8.0f MB/s  (%.1fx the bare read)\n", load * 1e3,
                 megabytes / load, load / read);
-    std::printf("  of which reading text in memory: %8.1f ms  %8.0f MB/s  (result %d)\n",
-                parse * 1e3, megabytes / parse, parsed);
+    std::printf("  of which reading text in memory: %8.1f ms  %8.0f MB/s  (%.1fx the bare read, "
+                "result %d)\n",
+                parse * 1e3, megabytes / parse, parse / read, parsed);
+    std::printf(
+        "    of which the scanner's steps alone: %8.1f ms  %8.0f MB/s  (%.1fx the bare read, "
+        "result %d)\n",
+        scan * 1e3, megabytes / scan, scan / read, scanned);
+    std::printf(
+        "    the same steps one item at a time:  %8.1f ms  %8.0f MB/s  (%.1fx the bare read, "
+        "%.1fx the parts, result %d)\n",
+        serial * 1e3, megabytes / serial, serial / read, serial / scan, scannedSerially);
 
     logfile.CloseLog();
     std::remove(path.c_str());
     std::remove((std::string(directory) + "/log.txt").c_str());
     rmdir(directory);
-    return result == 1 && parsed == 1 ? 0 : 1;
+    return result == 1 && parsed == 1 && scanned == 1 && scannedSerially == 1 ? 0 : 1;
 }

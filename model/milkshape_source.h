@@ -38,4 +38,17 @@ class MilkShapeSource {
 
     // Characters consumed so far.
     virtual long Offset() = 0;
+
+    // A whole list at once, as `count` calls of Vertex (x y z u v, five floats a vertex), Normal
+    // (three a normal) or Face (its three vertex and three normal indices, six ints a face, each
+    // index within [0, vertices) and [0, normals)) in a row would read it: the same values, the
+    // same characters consumed, and in `lastItem` the offset at which the last call began. False
+    // when the source cannot tell that it would (the default), or when a call would fail or an
+    // index fall out of range: then nothing is consumed, and the calls one by one follow.
+    virtual bool Vertices(int /*count*/, float* /*xyzuv*/, long* /*lastItem*/) { return false; }
+    virtual bool Normals(int /*count*/, float* /*xyz*/, long* /*lastItem*/) { return false; }
+    virtual bool Faces(int /*count*/, int /*vertices*/, int /*normals*/, int* /*indices*/,
+                       long* /*lastItem*/) {
+        return false;
+    }
 };

@@ -24,8 +24,25 @@ class MilkShapeText : public MilkShapeSource {
     int MaterialLine(char* name, float* values) override;
     int Line(char* line) override;
     long Offset() override;
+    // Long lists are read in parallel parts (milkshape_lists.cpp).
+    bool Vertices(int count, float* xyzuv, long* lastItem) override;
+    bool Normals(int count, float* xyz, long* lastItem) override;
+    bool Faces(int count, int vertices, int normals, int* indices, long* lastItem) override;
+    // Whether the last long list read in parts beat the pace of one item at a time (or none
+    // was read yet); other work on a large model may follow it.
+    static bool PartsPaidLately();
+    // Forgets that the parts did not pay lately, so that the next long list tries them (tests).
+    static void ForgetPartsPace();
 
   private:
+    // A scanner over the same text from `at`.
+    MilkShapeText(const char* text, const char* at, const char* textEnd)
+        : begin(text), cursor(at), end(textEnd) {}
+    // Reads `count` items with `read(scanner, index)` (true when the item was read in full) in
+    // parallel parts of whole lines; see Vertices.
+    template <class Read> bool ReadList(int count, long* lastItem, Read read);
+    template <class Read> bool ReadListInParts(int count, long* lastItem, Read read);
+
     // How one directive ended: matched, failed on a character, or met the end of the text.
     enum Outcome { kMatched, kMismatch, kEnd };
 

@@ -1,9 +1,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <platform_file.h>
 #include <platform_path.h>
 
+#include "base/host_reason.h"
 #include "base/log.h"
 #include "model/model.h"
 #include "model/model_reader.h"
@@ -62,9 +64,17 @@ int Model::LoadModelFrom(IDirect3DDevice8* device, const char* directory, const 
     }
     char path[MAX_PATH];
     platform::FileBytes text;
-    if (!fileName[0] || !ComposeModelPath(directory, fileName, path) ||
-        platform::ReadWholeFile(platform::ResolvePath(path).c_str(), kMaxModelFileBytes, &text) !=
-            platform::FileStatus::kOk) {
+    if (!fileName[0] || !ComposeModelPath(directory, fileName, path)) {
+        WriteLog("MDL - LoadModel failed to open file\n");
+        return 0;
+    }
+    const std::string hostPath = platform::ResolvePath(path);
+    errno = 0;
+    const platform::FileStatus status =
+        platform::ReadWholeFile(hostPath.c_str(), kMaxModelFileBytes, &text);
+    if (status != platform::FileStatus::kOk) {
+        if (status == platform::FileStatus::kOpenFailed)
+            SayHostReason(hostPath.c_str(), errno);
         WriteLog("MDL - LoadModel failed to open file\n");
         return 0;
     }

@@ -8,11 +8,14 @@
 
 #include "base/log.h"
 #include "model/milkshape_text.h"
+#include "model/parallel_parts.h"
 
 namespace {
 
 constexpr DWORD kModelVertexFormat = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
 constexpr UINT kFaceBytes = 3 * sizeof(ModelVertex);
+// Meshes of fewer faces are laid out on the calling thread alone.
+constexpr int kParallelFaces = 16384;
 static_assert(sizeof(ModelVertex) == 32, "ModelVertex is the 0x112 layout");
 static_assert(uint64_t(kMaxListLength) * kFaceBytes <= UINT32_MAX, "buffer length fits a UINT");
 
@@ -26,6 +29,10 @@ struct SourceFace {
     int vertex[3];
     int normal[3];
 };
+// Lists read at once fill these as arrays of floats and ints.
+static_assert(sizeof(SourceVertex) == 5 * sizeof(float), "five floats a vertex");
+static_assert(sizeof(SourceNormal) == 3 * sizeof(float), "three floats a normal");
+static_assert(sizeof(SourceFace) == 6 * sizeof(int), "six ints a face");
 
 // A working list that grows with what the file actually holds, so a declared count is never
 // trusted for an allocation before its lines have been read. Kept across meshes.
@@ -65,7 +72,6 @@ struct MeshWork {
     WorkList<SourceVertex> vertices;
     WorkList<SourceNormal> normals;
     WorkList<SourceFace> faces;
-    WorkList<ModelVertex> staging;
 };
 
 // Notes in the caller's trace, when there is one, the step about to run.
@@ -75,6 +81,15 @@ void Mark(ModelReadTrace* trace, ModelReadStep step, MilkShapeSource& source, in
     trace->step = step;
     trace->item = item;
     trace->stepOffset = source.Offset();
+}
+
+// Notes the last item of a list read at once, as its step would have.
+void MarkLast(ModelReadTrace* trace, ModelReadStep step, int count, long offset) {
+    if (!trace)
+        return;
+    trace->step = step;
+    trace->item = count - 1;
+    trace->stepOffset = offset;
 }
 
 // Notes the mesh or material about to be read.
@@ -115,7 +130,13 @@ int ReadMesh(Mesh& mesh, MilkShapeSource& source, IDirect3DDevice8* device, floa
     if (trace)
         trace->vertices += vertexCount;
     work.vertices.Clear();
-    for (int i = 0; i < vertexCount; ++i) {
+    long lastItem = 0;
+    if (vertexCount > 0 && work.vertices.Reserve(vertexCount) &&
+        source.Vertices(vertexCount, &work.vertices.items[0].x, &lastItem)) {
+        work.vertices.length = vertexCount;
+        MarkLast(trace, kStepVertex, vertexCount, lastItem);
+    }
+    for (int i = work.vertices.length; i < vertexCount; ++i) {
         float values[5];
         int bone = 0;
         Mark(trace, kStepVertex, source, i);
@@ -135,7 +156,12 @@ int ReadMesh(Mesh& mesh, MilkShapeSource& source, IDirect3DDevice8* device, floa
     if (trace)
         trace->normals += normalCount;
     work.normals.Clear();
-    for (int i = 0; i < normalCount; ++i) {
+    if (normalCount > 0 && work.normals.Reserve(normalCount) &&
+        source.Normals(normalCount, &work.normals.items[0].x, &lastItem)) {
+        work.normals.length = normalCount;
+        MarkLast(trace, kStepNormal, normalCount, lastItem);
+    }
+    for (int i = work.normals.length; i < normalCount; ++i) {
         float values[3];
         Mark(trace, kStepNormal, source, i);
         if (!work.normals.Grow(normalCount) || source.Normal(values) != 3) {
@@ -150,7 +176,12 @@ int ReadMesh(Mesh& mesh, MilkShapeSource& source, IDirect3DDevice8* device, floa
                    "MDL - LoadModel failed to read in number of faces\n", trace, kStepFaceCount))
         return 0;
     work.faces.Clear();
-    for (int i = 0; i < faceCount; ++i) {
+    if (faceCount > 0 && work.faces.Reserve(faceCount) &&
+        source.Faces(faceCount, vertexCount, normalCount, work.faces.items[0].vertex, &lastItem)) {
+        work.faces.length = faceCount;
+        MarkLast(trace, kStepFace, faceCount, lastItem);
+    }
+    for (int i = work.faces.length; i < faceCount; ++i) {
         // A face line that fails, or names a vertex or normal its mesh does not have, ends the
         // load without a line of its own.
         int values[8];
@@ -183,25 +214,29 @@ int ReadMesh(Mesh& mesh, MilkShapeSource& source, IDirect3DDevice8* device, floa
     }
     mesh.vertexBuffer = buffer;
 
-    // Corners are never shared: each face gets its three vertices, in the file's order.
-    work.staging.Clear();
-    if (!work.staging.Reserve(faceCount * 3 > 0 ? faceCount * 3 : 1))
-        return 0;
-    ModelVertex* out = work.staging.items;
-    for (int f = 0; f < faceCount; ++f) {
-        const SourceFace& face = work.faces.items[f];
-        for (int k = 0; k < 3; ++k, ++out) {
-            const SourceVertex& v = work.vertices.items[face.vertex[k]];
-            const SourceNormal& n = work.normals.items[face.normal[k]];
-            *out = {scale * v.x, scale * v.y, scale * v.z, n.x, n.y, n.z, v.u, v.v};
-        }
-    }
-
+    // Corners are never shared: each face gets its three vertices, in the file's order,
+    // written straight into the buffer, a large mesh in parallel parts where the lists' parts
+    // paid.
     BYTE* data = nullptr;
     if (FAILED(buffer->Lock(0, length, &data, 0)) || (length && !data))
         return 0;
-    if (length)
-        std::memcpy(data, work.staging.items, length);
+    ModelVertex* out = reinterpret_cast<ModelVertex*>(data);
+    const auto layOut = [&](int from, int to) {
+        for (int f = from; f < to; ++f) {
+            const SourceFace& face = work.faces.items[f];
+            for (int k = 0; k < 3; ++k) {
+                const SourceVertex& v = work.vertices.items[face.vertex[k]];
+                const SourceNormal& n = work.normals.items[face.normal[k]];
+                out[3 * f + k] = {scale * v.x, scale * v.y, scale * v.z, n.x, n.y, n.z, v.u, v.v};
+            }
+        }
+    };
+    const unsigned parts =
+        faceCount >= kParallelFaces && MilkShapeText::PartsPaidLately() ? ModelParts() : 1;
+    if (parts < 2 || !RunParts(parts, [&](unsigned i) {
+            layOut(int(int64_t(faceCount) * i / parts), int(int64_t(faceCount) * (i + 1) / parts));
+        }))
+        layOut(0, faceCount);
     buffer->Unlock();
     return 1;
 }

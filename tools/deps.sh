@@ -18,11 +18,12 @@ build_packages=(build-essential cmake pkg-config libsdl2-dev libepoxy-dev libpng
 # moving under an end-to-end test, gdb tells what each of its threads waits on. The browser
 # build's pieces are built with emscripten (its own node runs them), their libraries from
 # Debian's source packages (dpkg-dev unpacks them), and run in headless Chromium, driven over
-# its remote debugging protocol (python3-websocket).
+# its remote debugging protocol (python3-websocket). weston is the Wayland desktop the program
+# is run on, nested in a test's Xvfb.
 test_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb openbox
     xdotool wmctrl x11-utils imagemagick clang libclang-rt-14-dev valgrind gdb
     g++-mingw-w64-x86-64 mingw-w64-x86-64-dev wine wine64 libirrlicht-dev clang-format-14
-    emscripten dpkg-dev chromium python3-websocket)
+    emscripten dpkg-dev chromium python3-websocket weston)
 
 # The browser build: emscripten, the Debian sources of its libraries (dpkg-dev unpacks them),
 # the faces its page preloads, and Chromium with python3-websocket to run and drive it.

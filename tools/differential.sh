@@ -3,7 +3,7 @@
 # program for Windows (mingw-w64), draws COUNT seeded scenes from FIRST (and the directed
 # scenes) on both, one process each, side by side, and compares what they drew.
 # Usage: tools/differential.sh [--build DIR] [--allow-unexplained N] [--dump DIR]
-#                              [--fresh-devices] FIRST COUNT
+#                              [--fresh-devices] [--centre] [--verbose] FIRST COUNT
 # Each scene starts from every state at its default, set again through a state block on one
 # device; --fresh-devices makes a new device for each scene instead (slower).
 # The Linux scene program and the comparer come from the build directory (default: build).
@@ -19,6 +19,8 @@ while [ $# -gt 2 ]; do
     --allow-unexplained) compare_args+=(--allow-unexplained "$2"); shift 2 ;;
     --dump) mkdir -p "$2"; compare_args+=(--dump "$2"); shift 2 ;;
     --fresh-devices) render_args+=(--fresh-devices); shift ;;
+    --centre) compare_args+=(--centre); shift ;;
+    --verbose) compare_args+=(--verbose); shift ;;
     *) echo "differential: unknown option $1" >&2; exit 2 ;;
     esac
 done

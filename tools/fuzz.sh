@@ -2,7 +2,8 @@
 # Runs one libFuzzer target for a while, seeded from the committed seeds, the test fixtures and
 # the shared third-party test inputs, keeping its corpus between runs in the build directory.
 # Usage: tools/fuzz.sh TARGET [SECONDS] [libFuzzer options...]
-#   TARGET: config | model | texture | bmp | png | jpeg | tga (--list shows what is built)
+#   TARGET: config | model | texture | bmp | png | jpeg | tga | convert (--list shows what
+#   is built)
 #   SECONDS: how long to fuzz (default 300)
 # Environment: QUORVANE_FUZZ_BUILD, the build directory (default build-fuzz);
 #   QUORVANE_FUZZ_NO_BUILD=1 to use the binaries as they are;
@@ -80,6 +81,7 @@ bmp | png | jpeg | tga)
     add_seeds "$build/run/data" "${patterns[$target]}"
     if [ -d "$shared" ]; then add_seeds "$shared" "${patterns[$target]}"; else
         echo "fuzz.sh: $shared is absent; seeding without it" >&2; fi ;;
+convert) add_seeds tests '*.gltf' '*.glb' ;;
 esac
 
 corpus="$build/fuzz-corpus/$target"

@@ -12,8 +12,10 @@ linux_dir="${2:-build}"
 testdata=$(sed -n 's/^QUORVANE_SHARED_TESTDATA:PATH=//p' "$linux_dir/CMakeCache.txt" 2>/dev/null || true)
 tools/build-windows.sh "$windows_dir" "$linux_dir" -DQUORVANE_TESTS=ON \
     ${testdata:+-DQUORVANE_SHARED_TESTDATA="$testdata"}
-# The Linux side of the comparisons: the program and the image decoder's twin.
-cmake --build "$linux_dir" --target quorvane image_verdicts interface_ids query_interfaces -j"$(nproc)" >/dev/null
+# The Linux side of the comparisons: the program, the image decoder's twin and its PNG
+# fixtures, the interface tools.
+cmake --build "$linux_dir" --target quorvane image_verdicts png_chunk_fixtures interface_ids \
+    query_interfaces -j"$(nproc)" >/dev/null
 WINEPREFIX=$(tools/wine-prefix.sh)
 export WINEPREFIX
 ctest --test-dir "$windows_dir" --output-on-failure -L wine

@@ -1,9 +1,14 @@
 // The peer of the scene benchmark: an Irrlicht 1.8 OpenGL program that draws the demo's own
 // files the way the program's two screens do, so that both can be measured side by side.
 // Run in a staged working directory (data/ beside it):
-//   quorvane_peer title|scene [WIDTH HEIGHT]
+//   quorvane_peer title|scene [WIDTH HEIGHT [cull|nocull]]
 // title: the turning title model, the two overlay images, the frame-rate text;
 // scene: the sky box, the turning cloud box, the lit level, the two billboards, the text.
+// Like the program, it filters every texture trilinearly, the overlays included (the program's
+// sprites draw with the device's stage state; its font alone is unfiltered). WIDTH HEIGHT is the
+// client area to draw, given as the program's own; with cull (the default) nodes are culled by
+// their boxes and the level through an octree, as the program leaves out the runs of the level that
+// cannot show; nocull draws everything, for a row without culling on either side.
 #include "model_mesh.h"
 
 #include <irrlicht.h>
@@ -20,16 +25,23 @@ namespace {
 
 const f32 kDegrees = 180.0f / core::PI;
 
-scene::IMeshSceneNode* AddModel(IrrlichtDevice* device, const char* path, bool lit) {
+bool culling = true;
+
+// octree: a big static model culled in parts (the level), where culling is on.
+scene::ISceneNode* AddModel(IrrlichtDevice* device, const char* path, bool lit,
+                            bool octree = false) {
     scene::SMesh* mesh = peer::LoadModelMesh(device->getVideoDriver(), path);
     if (!mesh) {
         std::fprintf(stderr, "peer: cannot read %s\n", path);
         std::exit(1);
     }
-    scene::IMeshSceneNode* node = device->getSceneManager()->addMeshSceneNode(mesh);
+    scene::ISceneManager* scene = device->getSceneManager();
+    scene::ISceneNode* node =
+        octree && culling ? scene->addOctreeSceneNode(mesh) : scene->addMeshSceneNode(mesh);
     mesh->drop();
     node->setMaterialFlag(video::EMF_LIGHTING, lit);
-    node->setAutomaticCulling(scene::EAC_OFF);
+    node->setMaterialFlag(video::EMF_TRILINEAR_FILTER, true);
+    node->setAutomaticCulling(culling ? scene::EAC_FRUSTUM_BOX : scene::EAC_OFF);
     return node;
 }
 
@@ -53,6 +65,8 @@ void AddBillboard(IrrlichtDevice* device, const char* path, f32 size, core::vect
     }
     node->setMaterialTexture(0, texture);
     node->setMaterialFlag(video::EMF_LIGHTING, false);
+    node->setMaterialFlag(video::EMF_TRILINEAR_FILTER, true);
+    node->setAutomaticCulling(culling ? scene::EAC_FRUSTUM_BOX : scene::EAC_OFF);
     node->setMaterialFlag(video::EMF_ZWRITE_ENABLE, false);
     node->setMaterialType(video::EMT_ONETEXTURE_BLEND);
     node->getMaterial(0).MaterialTypeParam =
@@ -83,6 +97,7 @@ int main(int argc, char** argv) {
     const bool title = argc > 1 && std::strcmp(argv[1], "title") == 0;
     const u32 width = argc > 3 ? u32(std::atoi(argv[2])) : 800;
     const u32 height = argc > 3 ? u32(std::atoi(argv[3])) : 600;
+    culling = !(argc > 4 && std::strcmp(argv[4], "nocull") == 0);
     IrrlichtDevice* device = createDevice(video::EDT_OPENGL, core::dimension2d<u32>(width, height),
                                           32, false, false, false);
     if (!device)
@@ -91,6 +106,9 @@ int main(int argc, char** argv) {
     device->getLogger()->setLogLevel(ELL_ERROR);
     video::IVideoDriver* driver = device->getVideoDriver();
     scene::ISceneManager* scene = device->getSceneManager();
+    // The overlays filter as the program's sprites do; the text, unfiltered, as its font does.
+    driver->getMaterial2D().TextureLayer[0].BilinearFilter = false;
+    driver->getMaterial2D().TextureLayer[0].TrilinearFilter = true;
 
     scene::ICameraSceneNode* camera =
         title ? scene->addCameraSceneNode(nullptr, core::vector3df(0, 2.5f, 5),
@@ -102,7 +120,7 @@ int main(int argc, char** argv) {
     camera->setNearValue(0.05f);
     camera->setFarValue(1000.0f);
 
-    scene::IMeshSceneNode* turning = nullptr;
+    scene::ISceneNode* turning = nullptr;
     video::ITexture* overlays[2] = {};
     if (title) {
         turning = AddModel(device, "data/objects/qvn/qvn.txt", false);
@@ -111,7 +129,7 @@ int main(int argc, char** argv) {
     } else {
         AddModel(device, "data/objects/skybox/skybox.txt", false);
         turning = AddModel(device, "data/objects/cloud box/cloud box.txt", false);
-        AddModel(device, "data/objects/level/level.txt", true);
+        AddModel(device, "data/objects/level/level.txt", true, true);
         AddLights(scene);
         AddBillboard(device, "data/textures/particle.bmp", 3.0f, core::vector3df(0, 2.0f, 0));
         AddBillboard(device, "data/textures/flame.bmp", 0.3f, core::vector3df(0, 1.85f, 0));
@@ -130,12 +148,14 @@ int main(int argc, char** argv) {
         driver->beginScene(true, true, clear);
         scene->drawAll();
         if (title) {
+            driver->enableMaterial2D(true);
             for (int i = 0; i < 2; ++i) {
                 const core::dimension2d<u32> size = overlays[i]->getOriginalSize();
                 driver->draw2DImage(overlays[i], core::position2d<s32>(0, 128 * i),
                                     core::rect<s32>(0, 0, s32(size.Width), s32(size.Height)),
                                     nullptr, video::SColor(255, 255, 255, 255), true);
             }
+            driver->enableMaterial2D(false);
         }
         if (now - lastText >= 1000) {
             lastText = now;

@@ -23,7 +23,7 @@ enum DirtyGroup : uint32_t {
     kDirtyTextureMatrices = 1u << 2,
     kDirtyLights = 1u << 3,
     kDirtyMaterial = 1u << 4,
-    kDirtyConstants = 1u << 5, // ambient, texture factor, alpha reference
+    kDirtyConstants = 1u << 5, // ambient, texture factor, alpha reference, fog values
     kDirtyViewport = 1u << 6,
     kDirtyBlend = 1u << 7,
     kDirtyDepth = 1u << 8,

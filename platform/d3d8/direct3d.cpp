@@ -34,6 +34,9 @@ D3DCAPS8 MakeCaps(const AdapterLimits& limits) {
                    D3DDEVCAPS_EXECUTESYSTEMMEMORY;
     caps.ZCmpCaps = caps.AlphaCmpCaps = 0xFF; // every comparison
     caps.SrcBlendCaps = caps.DestBlendCaps = 0x1FFF;
+    // Fog at each vertex (on depth or on distance) and at each pixel (on w or on z).
+    caps.RasterCaps = D3DPRASTERCAPS_FOGVERTEX | D3DPRASTERCAPS_FOGTABLE | D3DPRASTERCAPS_FOGRANGE |
+                      D3DPRASTERCAPS_WFOG | D3DPRASTERCAPS_ZFOG;
     caps.ShadeCaps = 0;
     caps.TextureCaps = 0;
     caps.TextureFilterCaps = 0;

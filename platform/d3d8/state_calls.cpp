@@ -40,10 +40,18 @@ uint32_t RenderStateGroups(DWORD state) {
     case D3DRS_SPECULARMATERIALSOURCE:
     case D3DRS_AMBIENTMATERIALSOURCE:
     case D3DRS_EMISSIVEMATERIALSOURCE:
+    case D3DRS_FOGENABLE:
+    case D3DRS_FOGTABLEMODE:
+    case D3DRS_FOGVERTEXMODE:
+    case D3DRS_RANGEFOGENABLE:
         return kDirtyKey;
     case D3DRS_ALPHAREF:
     case D3DRS_AMBIENT:
     case D3DRS_TEXTUREFACTOR:
+    case D3DRS_FOGCOLOR:
+    case D3DRS_FOGSTART:
+    case D3DRS_FOGEND:
+    case D3DRS_FOGDENSITY:
         return kDirtyConstants;
     default:
         return 0; // kept for Get and state blocks, no effect on drawing

@@ -12,6 +12,9 @@ namespace d3d8_gl {
 
 enum class ColorSource : uint8_t { kMaterial = 0, kDiffuse = 1, kSpecular = 2 };
 enum class TexGen : uint8_t { kPassThrough = 0, kNormal = 1, kPosition = 2, kReflection = 3 };
+// Where a draw's fog factor comes from: none (fog off), computed at each vertex from its eye
+// depth or distance, the vertex's own specular alpha, or computed at each pixel from its depth.
+enum class FogSource : uint8_t { kNone = 0, kVertex = 1, kSpecularAlpha = 2, kTable = 3 };
 
 struct StageKey {
     uint8_t colorOp;     // D3DTOP_*; 0 marks a stage past the last active one
@@ -39,7 +42,10 @@ struct FfpKey {
     uint8_t diffuseSource, ambientSource, specularSource, emissiveSource;
     uint8_t lightCount;
     uint8_t lightType[8]; // D3DLIGHT_* of each packed light slot
-    uint8_t padding[2];
+    uint8_t fogSource;    // FogSource
+    uint8_t fogMode;      // D3DFOG_* of the vertex or table formula
+    uint8_t fogRange;     // vertex fog on the distance to the eye, not its depth
+    uint8_t padding;
     StageKey stages[8];
 
     bool operator==(const FfpKey& other) const {

@@ -32,10 +32,13 @@ struct FfpUniforms {
     float materialPower;  // the material's specular exponent
     float alphaReference; // D3DRS_ALPHAREF, 0 to 255
     float target[4];      // x: the sign of clip-space y in the target; y: upward nudge in pixels
+    float fogColor[4];
+    float fog[4];      // start, end, density; w: 1 where pixel fog reads eye depth (w), 0 for z
+    float fogDepth[4]; // the viewport's MinZ and 1 / (MaxZ - MinZ): z before the depth range
     FfpLight lights[8];
 };
 
-static_assert(sizeof(FfpUniforms) == 16 * 4 * 11 + 16 * 9 + 112 * 8, "std140 mirror");
+static_assert(sizeof(FfpUniforms) == 16 * 4 * 11 + 16 * 12 + 112 * 8, "std140 mirror");
 static_assert(offsetof(FfpUniforms, alphaReference) == offsetof(FfpUniforms, viewport) + 28,
               "vec2 and two floats share one std140 slot");
 

@@ -44,7 +44,7 @@ bool FlushPlan::Drawn(uint32_t vertices) {
 void FlushPlan::EndFrame() {
     early_ = thirds_[0] = thirds_[1] = 0;
     inBigDraw_ = false;
-    if (frameDrawn_ >= kSmallFrame) {
+    if (parts_ && frameDrawn_ >= kSmallFrame) {
         early_ = Triangles(frameDrawn_ / 10);
         thirds_[0] = Triangles(frameDrawn_ / 3);
         thirds_[1] = Triangles(frameDrawn_ * 2 / 3);

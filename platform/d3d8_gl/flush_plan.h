@@ -13,6 +13,13 @@
 // - and every so many triangles whatever the frame, which keeps each part of a heavy frame
 //   small (on llvmpipe that took a third off the cost of setting up a big frame).
 // Only a triangle list can be split, so counts are of vertices and a part is whole triangles.
+// The parts pay only where the rasteriser's threads find a core free to run beside the calling
+// thread: on a loaded machine each part costs context switches and gains no frames, and the
+// frame is handed over only every so many triangles (measured beside a peer on a loaded
+// machine: the title's CPU per frame 0.89 times, its frames per second 1.21 times, with parts
+// only where free; on two otherwise idle cores the parts kept the main scene's frame rate). The
+// backend says how many cores are free, as measured while it runs (spare_cores.h), and only for a
+// software rasteriser.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +33,18 @@ class FlushPlan {
     static const uint32_t kEvery = 3 * 20000;
     // A frame of fewer vertices costs too little to set up to gain from parts.
     static const uint32_t kSmallFrame = 3 * 2000;
+
+    // Parts are planned from kPartsFrom cores free (the calling thread and one for the
+    // rasteriser), and kept down to kPartsUntil, so that a figure near the line does not
+    // switch them every measure.
+    static constexpr double kPartsFrom = 2.0;
+    static constexpr double kPartsUntil = 1.5;
+    // The cores free for this process; 0 for a renderer that does not rasterise on the CPU.
+    // Takes effect from the next frame.
+    void SetSpareCores(double cores) {
+        parts_ = parts_ ? cores >= kPartsUntil : cores >= kPartsFrom;
+    }
+    bool Parts() const { return parts_; }
 
     // A draw of `vertices` in all begins; Room and Drawn count its parts.
     void BeginDraw(uint32_t vertices) {
@@ -46,6 +65,7 @@ class FlushPlan {
     uint64_t early_ = 0;      // the early point, flushed at the end of the draw reaching it
     uint64_t thirds_[2] = {}; // the points that split a big draw
     bool inBigDraw_ = false;
+    bool parts_ = true;
     uint32_t drawLeft_ = 0; // of the draw begun
 };
 

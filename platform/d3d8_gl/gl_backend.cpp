@@ -9,6 +9,8 @@
 #include "d3d8_gl/glx_context.h"
 #include "d3d8_gl/shader_gen.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <cstdio>
 
 namespace platform {
@@ -161,6 +163,14 @@ HRESULT GlBackend::Initialise() {
         glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
     else
         glGenBuffers(1, &flatIndices_);
+    softwareRasteriser_ =
+        SoftwareRasteriser(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    flushPlan_.SetSpareCores(softwareRasteriser_ ? spareCores_.Spare() : 0);
+    // QUORVANE_FLUSH_PARTS=1 or 0 fixes the choice (for tests and measurements).
+    if (const char* parts = std::getenv("QUORVANE_FLUSH_PARTS")) {
+        flushPlan_.SetSpareCores(std::strcmp(parts, "0") == 0 ? 0 : FlushPlan::kPartsFrom);
+        softwareRasteriser_ = false; // measured no more
+    }
     gl_.BindDrawFramebuffer(target_);
     QV_GL_CHECK("CreateDevice");
     return D3D_OK;

@@ -14,6 +14,7 @@
 #include "d3d8_gl/flush_plan.h"
 #include "d3d8_gl/gl_state.h"
 #include "d3d8_gl/program_cache.h"
+#include "d3d8_gl/spare_cores.h"
 #include "d3d8_gl/visible_texels.h"
 
 #include <SDL.h>
@@ -74,7 +75,8 @@ class GlBackend final : public Backend {
     void ApplyClip(const DrawCall& call, const DeviceState& state);
     // Black outside the back buffer's place (full screen on a display that kept its mode).
     void ClearBars();
-    // True, after waiting about one display frame, when nobody can see the window.
+    // True when the frame is not to be shown: nobody can see the window (after sleeping until
+    // the next 30 Hz wake), or the frame was not drawn for that reason.
     bool WaitWhileUnseen();
     void DestroyGlObjects();
     void MakeCurrent();
@@ -156,6 +158,11 @@ class GlBackend final : public Backend {
 
     GlState gl_;
     ProgramCache programs_;
+    // While the window is minimised or hidden, frames are not drawn and presents sleep: a
+    // little over the 30 Hz input tick, so that every wake finds the tick due.
+    static const Sint32 kUnseenPeriodMs = 34;
+    bool unseen_ = false;
+    Uint32 nextWake_ = 0;
     uint32_t pending_ = 0;        // groups whose GL state changed outside a draw (Clear)
     uint32_t dirty_ = 0;          // the groups the draw being prepared brings up to date
     uint8_t dirtySamplers_ = 0;   // the stages whose sampler it updates
@@ -183,6 +190,8 @@ class GlBackend final : public Backend {
     std::vector<GLsizei> multiCounts_;
     std::vector<const void*> multiOffsets_;
     FlushPlan flushPlan_;
+    bool softwareRasteriser_ = false; // the plan's parts are for it alone
+    SpareCores spareCores_;
     GLuint flatIndices_ = 0;            // the element buffer of turned flat draws
     std::vector<uint32_t> flatOrder_;   // their indices, kept for the next
     std::vector<uint8_t> texelScratch_; // texels reordered for an upload, kept for the next

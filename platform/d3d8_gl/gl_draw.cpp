@@ -261,6 +261,12 @@ bool GlBackend::DrawFlatInOrder(const DrawCall& call) {
 
 HRESULT GlBackend::Draw(const DrawCall& call, const DeviceState& state, uint32_t dirty,
                         uint8_t dirtySamplers) {
+    if (unseen_) {
+        // Nobody sees the frame: what changed is applied at the next draw that is drawn.
+        pending_ |= dirty;
+        pendingSamplers_ |= dirtySamplers;
+        return D3D_OK;
+    }
     MakeCurrent();
     dirty_ = dirty | pending_;
     if (dirty_ & kDirtyTransforms)

@@ -1,6 +1,7 @@
 // The device's state in GL terms: the generated program's key, the uniform block, the
 // fixed-function GL state and the samplers.
 #include "d3d8_gl/contract.h"
+#include "d3d8_gl/fog_gen.h"
 #include "d3d8_gl/gl_backend.h"
 #include "d3d8_gl/gl_matrix.h"
 #include "d3d8_gl/gl_profile.h"
@@ -143,6 +144,7 @@ void GlBackend::BuildKey(const DeviceState& state, const DrawCall& call, FfpKey&
         key.alphaFunc = static_cast<uint8_t>(r[D3DRS_ALPHAFUNC]);
     if (!key.transformed)
         key.normalize = r[D3DRS_NORMALIZENORMALS] ? 1 : 0;
+    BuildFogKey(r, key.transformed != 0, key);
     if (key.lighting) {
         key.localViewer = r[D3DRS_LOCALVIEWER] ? 1 : 0;
         const bool colorVertex = r[D3DRS_COLORVERTEX] != FALSE;
@@ -211,6 +213,8 @@ void GlBackend::UpdateUniforms(const DeviceState& state) {
         ColorToFloats(state.render[D3DRS_TEXTUREFACTOR], u.textureFactor);
         u.alphaReference = static_cast<float>(state.render[D3DRS_ALPHAREF] & 0xFF);
     }
+    if (dirty & (kDirtyConstants | kDirtyTransforms | kDirtyViewport))
+        FillFogUniforms(state.render, state.transform[2], state.viewport, u);
     if (dirty & kDirtyViewport) {
         const D3DVIEWPORT8& v = state.viewport;
         u.viewport[0] = static_cast<float>(v.X);

@@ -143,6 +143,8 @@ bool GlBackend::LeaveWindowFramebuffer() {
 }
 
 void GlBackend::Clear(DWORD flags, D3DCOLOR color, float z, DWORD stencil, const D3DRECT& rect) {
+    if (unseen_)
+        return;
     MakeCurrent();
     gl_.BindDrawFramebuffer(target_);
     GLbitfield mask = 0;
@@ -185,21 +187,28 @@ void GlBackend::Clear(DWORD flags, D3DCOLOR color, float z, DWORD stencil, const
 }
 
 bool GlBackend::WaitWhileUnseen() {
-    if (!(SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)))
-        return false;
-    // A minimised or hidden window has no display to keep step with, so the swap would return
-    // at once and the program would spin through frames nobody sees.
-    SDL_DisplayMode mode;
-    const int display = SDL_GetWindowDisplayIndex(window_);
-    const int rate =
-        display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0
-            ? mode.refresh_rate
-            : 60;
-    SDL_Delay(static_cast<Uint32>(1000 / rate));
+    const bool skipped = unseen_;
+    unseen_ = (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+    if (!unseen_) {
+        // The frame after the window came back was not drawn: the next one is.
+        return skipped;
+    }
+    // Nobody can see the window: the frames that follow are not drawn, and the program sleeps
+    // until its next 30 Hz input read instead of spinning through frames (the swap of a hidden
+    // window returns at once). The wakes keep their pace, whatever a frame costs.
+    const Uint32 now = SDL_GetTicks();
+    if (!skipped || static_cast<Sint32>(now - nextWake_) >= kUnseenPeriodMs)
+        nextWake_ = now;
+    nextWake_ += kUnseenPeriodMs;
+    const Sint32 left = static_cast<Sint32>(nextWake_ - SDL_GetTicks());
+    if (left > 0)
+        SDL_Delay(static_cast<Uint32>(left));
     return true;
 }
 
 void GlBackend::Present(const RECT* sourceRect, const RECT* destRect) {
+    if (softwareRasteriser_ && spareCores_.Update())
+        flushPlan_.SetSpareCores(spareCores_.Spare());
     flushPlan_.EndFrame();
     if (WaitWhileUnseen())
         return;

@@ -74,5 +74,15 @@ const GlProfile& ActiveGlProfile() {
     return profile;
 }
 
+bool SoftwareRasteriser(const char* renderer) {
+    static const char* const kNames[] = {"llvmpipe", "softpipe", "SwiftShader"};
+    if (!renderer)
+        return false;
+    for (const char* name : kNames)
+        if (std::strstr(renderer, name))
+            return true;
+    return false;
+}
+
 } // namespace d3d8_gl
 } // namespace platform

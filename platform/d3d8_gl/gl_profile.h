@@ -32,5 +32,9 @@ const GlProfile& ActiveGlProfile();
 // The profile a value of QUORVANE_GL_PROFILE names ("core" or "es3"), null for any other.
 const GlProfile* FindGlProfile(const char* name);
 
+// Whether a GL_RENDERER string names a driver that rasterises on the CPU, on threads of its
+// own beside the one that calls GL (how a frame is best handed over depends on it).
+bool SoftwareRasteriser(const char* renderer);
+
 } // namespace d3d8_gl
 } // namespace platform

@@ -7,11 +7,26 @@
 #include "d3d8_gl/vertex_weld.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 namespace platform {
 namespace d3d8_gl {
+
+namespace {
+
+// QUORVANE_CHUNK_CULLING=0 draws static buffers whole, for measuring the engine without its
+// culling beside a program that does not cull.
+bool ChunkCulling() {
+    static const bool on = [] {
+        const char* setting = std::getenv("QUORVANE_CHUNK_CULLING");
+        return !setting || std::strcmp(setting, "0") != 0;
+    }();
+    return on;
+}
+
+} // namespace
 
 BufferId GlBackend::CreateBuffer(UINT length, bool dynamic, const uint8_t* bytes) {
     MakeCurrent();
@@ -127,7 +142,8 @@ void GlBackend::WriteVertices(BufferId buffer, UINT stride, UINT offset, UINT si
     weld->stride = stride;
     weld->indexSize = welded.indexSize;
     weld->length = length;
-    weld->bounds.Build(whole, length, stride);
+    if (ChunkCulling())
+        weld->bounds.Build(whole, length, stride);
     if (!ReadsBuffers()) // what Unweld gives back, where GL cannot read the buffer
         weld->plain.assign(whole, whole + length);
     const size_t ranges = weld->bounds.runs() + 2;

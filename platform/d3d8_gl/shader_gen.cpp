@@ -2,6 +2,7 @@
 
 #include "d3d8_gl/contract.h"
 #include "d3d8_gl/ffp_uniforms.h"
+#include "d3d8_gl/fog_gen.h"
 #include "d3d8_gl/gl_profile.h"
 #include "d3d8_gl/glsl_profile.h"
 #include "d3d8_gl/varyings.h"
@@ -32,6 +33,9 @@ layout(std140) uniform Ffp {
     float uMaterialPower;
     float uAlphaReference;
     vec4 uTarget;
+    vec4 uFogColor;
+    vec4 uFog;
+    vec4 uFogDepth;
     Light uLights[8];
 };
 )";
@@ -194,6 +198,7 @@ std::string GenerateVertexShader(const FfpKey& key) {
         s += hasDiffuse ? "    vDiffuse = aDiffuse;\n" : "    vDiffuse = vec4(1.0);\n";
         s += hasSpecular ? "    vSpecular = aSpecular;\n" : "    vSpecular = vec4(0.0);\n";
     }
+    s += FogVertexCode(key);
 
     for (int stage = 0; stage < stages; ++stage) {
         const StageKey& st = key.stages[stage];
@@ -335,6 +340,31 @@ std::string Operation(uint8_t op, int stage) {
     }
 }
 
+bool NamesTexture(uint8_t arg) {
+    return (arg & D3DTA_SELECTMASK) == D3DTA_TEXTURE;
+}
+
+// Whether the operation reads its stage's texture: through an argument it uses, or as the
+// implied weight of the texture-alpha blends.
+bool ReadsTexture(uint8_t op, const uint8_t args[3]) {
+    switch (op) {
+    case D3DTOP_DISABLE:
+        return false;
+    case D3DTOP_SELECTARG1:
+        return NamesTexture(args[1]);
+    case D3DTOP_SELECTARG2:
+        return NamesTexture(args[2]);
+    case D3DTOP_BLENDTEXTUREALPHA:
+    case D3DTOP_BLENDTEXTUREALPHAPM:
+        return true;
+    case D3DTOP_MULTIPLYADD:
+    case D3DTOP_LERP:
+        return NamesTexture(args[0]) || NamesTexture(args[1]) || NamesTexture(args[2]);
+    default:
+        return NamesTexture(args[1]) || NamesTexture(args[2]);
+    }
+}
+
 std::string CompareExpression(uint8_t function) {
     switch (function) {
     case D3DCMP_NEVER:
@@ -377,7 +407,10 @@ std::string GenerateFragmentShader(const FfpKey& key) {
         const std::string n = Str(stage);
         const std::string target = st.resultTemp ? "temp" : "current";
         s += "    // stage " + n + "\n";
-        // A stage without a texture reads opaque white where it names the texture.
+        // The colour or alpha operation of a stage without a texture that reads the texture
+        // passes the current value on, as the stage's default arguments do with none set.
+        const bool colorPasses = !st.hasTexture && ReadsTexture(st.colorOp, st.colorArg);
+        const bool alphaPasses = !st.hasTexture && ReadsTexture(st.alphaOp, st.alphaArg);
         if (st.hasTexture && st.projected && st.transformCount > 1)
             s += "    vec4 tex" + n + " = texture(uSampler" + n + ", vTex" + n + ".xy / vTex" + n +
                  ".w);\n";
@@ -386,15 +419,18 @@ std::string GenerateFragmentShader(const FfpKey& key) {
         else
             s += "    vec4 tex" + n + " = vec4(1.0);\n";
         s += "    vec3 color" + n + " = current.rgb;\n    float alpha" + n + " = current.a;\n";
-        s += "    a0 = " + Argument(st.colorArg[0], stage) + ";\n";
-        s += "    a1 = " + Argument(st.colorArg[1], stage) + ";\n";
-        s += "    a2 = " + Argument(st.colorArg[2], stage) + ";\n";
-        s += "    r = " + Operation(st.colorOp, stage) + ";\n";
-        s += "    color" + n + " = r.rgb;\n";
+        if (!colorPasses) {
+            s += "    a0 = " + Argument(st.colorArg[0], stage) + ";\n";
+            s += "    a1 = " + Argument(st.colorArg[1], stage) + ";\n";
+            s += "    a2 = " + Argument(st.colorArg[2], stage) + ";\n";
+            s += "    r = " + Operation(st.colorOp, stage) + ";\n";
+            s += "    color" + n + " = r.rgb;\n";
+        }
         // DOTPRODUCT3 as the colour operation puts its result in every channel, alpha too.
         if (st.colorOp == D3DTOP_DOTPRODUCT3) {
-            s += "    alpha" + n + " = r.a;\n";
-        } else if (st.alphaOp != D3DTOP_DISABLE) {
+            if (!colorPasses)
+                s += "    alpha" + n + " = r.a;\n";
+        } else if (st.alphaOp != D3DTOP_DISABLE && !alphaPasses) {
             s += "    a0 = " + Argument(st.alphaArg[0], stage) + ";\n";
             s += "    a1 = " + Argument(st.alphaArg[1], stage) + ";\n";
             s += "    a2 = " + Argument(st.alphaArg[2], stage) + ";\n";
@@ -403,8 +439,12 @@ std::string GenerateFragmentShader(const FfpKey& key) {
         }
         s += "    " + target + " = clamp(vec4(color" + n + ", alpha" + n + "), 0.0, 1.0);\n";
     }
+    // The specular sum goes to the fog blend as it is, and the colour is clamped after it.
     if (key.specular)
-        s += "    current.rgb = clamp(current.rgb + vSpecular.rgb, 0.0, 1.0);\n";
+        s += "    current.rgb += vSpecular.rgb;\n";
+    s += FogFragmentCode(key);
+    if (key.specular)
+        s += "    current.rgb = clamp(current.rgb, 0.0, 1.0);\n";
     if (key.alphaFunc != 0) {
         s += "    float alpha8 = floor(current.a * 255.0 + 0.5);\n";
         s += "    if (!(" + CompareExpression(key.alphaFunc) + ")) discard;\n";

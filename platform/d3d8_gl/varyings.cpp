@@ -1,5 +1,7 @@
 #include "d3d8_gl/varyings.h"
 
+#include "d3d8_gl/fog_gen.h"
+
 #include <d3d8types.h>
 
 #include <vector>
@@ -93,6 +95,9 @@ VaryingCode PlanVaryings(const FfpKey& key) {
         if (s.projected && s.transformCount > 1)
             coordinates.push_back({value, 3});
     }
+    // The fog factor interpolates across the primitive under either shading.
+    if (FogPerVertex(key))
+        coordinates.push_back({"vFog", 0});
 
     // Flat shading holds the colours of a primitive's first vertex, never its coordinates.
     std::vector<std::pair<Component, std::string>> where;
@@ -108,6 +113,8 @@ VaryingCode PlanVaryings(const FfpKey& key) {
     std::vector<std::string> values = {"vDiffuse", "vSpecular"};
     for (int stage : textured)
         values.push_back("vTex" + std::to_string(stage));
+    if (FogPerVertex(key))
+        values.push_back("vFog");
     for (size_t v = 0; v < values.size(); ++v) {
         const std::string& value = values[v];
         code.vertexLocals += "    vec4 " + value + ";\n";

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "dinput/key_map.h"
+#include "dinput/raw_motion.h"
 #include "win32/sdl_window.h"
 
 namespace platform {
@@ -55,9 +56,9 @@ bool PointerHeld() {
     return pointerHolder != nullptr;
 }
 
-// A free-look view wants the device's own motion, which does not stop where the pointer stops
-// at the screen's edge: SDL's relative mode reads it raw (XInput2 raw motion on X11, relative
-// pointer motion on Wayland), keeps the pointer inside the window and hides it.
+// An exclusive mouse has the pointer to itself: SDL's relative mode keeps it inside the window,
+// hides it and reports the device's own motion (XInput2 raw motion on X11, relative pointer
+// motion on Wayland).
 void Device::HoldPointer(bool hold) {
     if (hold == (pointerHolder == this) || (hold && pointerHolder))
         return;
@@ -93,9 +94,10 @@ HRESULT Device::SetCooperativeLevel(HWND window, DWORD flags) {
     if ((access != DISCL_EXCLUSIVE && access != DISCL_NONEXCLUSIVE) ||
         (scope != DISCL_FOREGROUND && scope != DISCL_BACKGROUND))
         return DIERR_INVALIDPARAM;
-    // Exclusive access (system keys swallowed) is not offered; the foreground mouse holds the
-    // pointer while it is acquired (HoldPointer) in either mode's stead.
-    if (access == DISCL_EXCLUSIVE)
+    // Exclusive access is a foreground device's: the exclusive mouse holds the pointer while it
+    // is acquired (HoldPointer); the exclusive keyboard reads as the non-exclusive one (the
+    // system keys are not withheld from the desktop).
+    if (access == DISCL_EXCLUSIVE && scope == DISCL_BACKGROUND)
         return DIERR_UNSUPPORTED;
     if (scope == DISCL_FOREGROUND && !SdlWindowOf(window))
         return E_HANDLE;
@@ -128,13 +130,14 @@ HRESULT Device::Acquire() {
         windowId_ = windowId;
         // Motion made while the device was not ours belongs to whoever had it.
         motionX_ = motionY_ = wheel_ = 0;
+        rawMotion_ = false;
         for (Uint8 button = 1; button <= 8; ++button) {
             const int index = ButtonIndex(button);
             if (index >= 0)
                 buttons_[index] = (pressed & SDL_BUTTON(button)) ? 0x80 : 0;
         }
     }
-    if (kind_ == DeviceKind::Mouse && Foreground())
+    if (kind_ == DeviceKind::Mouse && Exclusive())
         HoldPointer(true);
     return DI_OK;
 }
@@ -204,8 +207,19 @@ void Device::OnEvent(const SDL_Event& event) {
     }
     if (kind_ != DeviceKind::Mouse || state_ != State::Acquired)
         return;
+    int64_t dx = 0, dy = 0;
+    if (RawMotionOf(event, &dx, &dy)) {
+        // The device's own motion, unbounded: from the first such event on, the pointer's
+        // motion (which stops at the screen's edge, and comes after this event) is not counted.
+        rawMotion_ = true;
+        motionX_ += dx;
+        motionY_ += dy;
+        return;
+    }
     switch (event.type) {
     case SDL_MOUSEMOTION:
+        if (rawMotion_)
+            break;
         motionX_ += event.motion.xrel;
         motionY_ += event.motion.yrel;
         break;

@@ -35,6 +35,7 @@ class Device final : public RefCounted<IDirectInputDevice8A>, private EventListe
 
     void OnEvent(const SDL_Event& event) override;
     bool Foreground() const { return (flags_ & DISCL_FOREGROUND) != 0; }
+    bool Exclusive() const { return (flags_ & DISCL_EXCLUSIVE) != 0; }
     void ReadKeyboard(BYTE* keys) const;
     void ReadMouse(DWORD size, void* data);
     // Holds the pointer (inside the window, hidden, raw motion) or lets it go; main thread
@@ -52,6 +53,7 @@ class Device final : public RefCounted<IDirectInputDevice8A>, private EventListe
     int64_t motionX_ = 0;
     int64_t motionY_ = 0;
     int64_t wheel_ = 0;
+    bool rawMotion_ = false; // The host reported raw motion since the device was acquired.
     BYTE buttons_[8] = {};
 };
 

@@ -2,6 +2,7 @@
 #include "gdi/gdi_internal.h"
 
 #include <cstdlib>
+#include <new>
 
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
                          DWORD offset) {
@@ -23,11 +24,16 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
         return nullptr;
 
-    auto bitmap = std::make_shared<platform::gdi::Bitmap>(
-        static_cast<int>(width), static_cast<int>(height), header.biHeight < 0);
-    void* pixels = bitmap->pixels.data();
-    HGDIOBJ handle = platform::gdi::Register(std::move(bitmap));
-    if (bits)
-        *bits = pixels;
-    return static_cast<HBITMAP>(handle);
+    // Out of memory is a failed call, as on Windows, never an exception into the caller.
+    try {
+        auto bitmap = std::make_shared<platform::gdi::Bitmap>(
+            static_cast<int>(width), static_cast<int>(height), header.biHeight < 0);
+        void* pixels = bitmap->pixels.data();
+        HGDIOBJ handle = platform::gdi::Register(std::move(bitmap));
+        if (bits)
+            *bits = pixels;
+        return static_cast<HBITMAP>(handle);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }

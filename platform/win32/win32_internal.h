@@ -34,6 +34,7 @@ struct Window {
     bool needsPaint;  // The update region is not empty.
     bool destroying;  // DestroyWindow is sending WM_DESTROY.
     bool vanished;    // Destroyed by another client: the server has no such window any more.
+    bool framed;      // A first frame was committed when the window was shown.
 };
 
 // The class registered under this name (case-insensitive, as on Windows), or null.

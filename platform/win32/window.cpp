@@ -1,12 +1,19 @@
 // Top-level windows over SDL2: creation, showing (with activation and the frame fitted so the
 // outer size is the size asked for), destruction and the window queries.
+#include "win32/first_frame.h"
 #include "win32/quit_request.h"
 #include "win32/sdl_window.h"
 #include "win32/win32_internal.h"
 #include "win32/window_opening.h"
 #include "win32/x11_hints.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -40,6 +47,24 @@ std::vector<SDL_Window*>& RetiredWindows() {
 }
 
 const Uint32 kShowTimeoutMs = 2000;
+// The largest client area SDL makes a window with, either way.
+const int kLargestClient = 16384;
+
+// A client size as Windows bounds a new window's: at least a pixel each way, and, as the
+// largest tracking size bounds it (the whole desktop, frame and all), no larger than the
+// desktop; and never beyond the host's limit.
+void BoundClient(int* width, int* height) {
+    SDL_Rect desktop = {0, 0, 0, 0};
+    for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(display, &bounds) == 0)
+            SDL_UnionRect(&desktop, &bounds, &desktop);
+    }
+    const int widest = desktop.w > 0 ? std::min(desktop.w, kLargestClient) : kLargestClient;
+    const int tallest = desktop.h > 0 ? std::min(desktop.h, kLargestClient) : kLargestClient;
+    *width = std::min(std::max(*width, 1), widest);
+    *height = std::min(std::max(*height, 1), tallest);
+}
 // Once focused, how long to wait more for the window manager's frame extents.
 const Uint32 kFrameGraceMs = 300;
 
@@ -54,10 +79,7 @@ bool FitFrame(Window& window) {
     lastFrame = Frame{top, left, bottom, right, true};
     int clientWidth = window.outerWidth - left - right;
     int clientHeight = window.outerHeight - top - bottom;
-    if (clientWidth < 1)
-        clientWidth = 1;
-    if (clientHeight < 1)
-        clientHeight = 1;
+    BoundClient(&clientWidth, &clientHeight);
     int currentWidth = 0, currentHeight = 0;
     SDL_GetWindowSize(window.sdl, &currentWidth, &currentHeight);
     if (currentWidth != clientWidth || currentHeight != clientHeight)
@@ -156,6 +178,42 @@ bool WindowHasKeyboardFocus(HWND window) {
 using platform::win32::Window;
 using platform::win32::WindowClass;
 
+namespace {
+
+// What reaching the display takes at most: its socket and the files of the libraries and the
+// configuration its client loads on the way, a few at a time.
+constexpr int kDescriptorsForTheDisplay = 16;
+
+// How many more descriptors the process could open, counted up to kDescriptorsForTheDisplay.
+int FreeDescriptors() {
+    int taken[kDescriptorsForTheDisplay];
+    int count = 0;
+    while (count < kDescriptorsForTheDisplay &&
+           (taken[count] = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0)
+        ++count;
+    for (int i = 0; i < count; ++i)
+        close(taken[i]);
+    return count;
+}
+
+// One line on standard error for a window that could not be opened: SDL's reason, in
+// `format`, or, with too few descriptors left (the display's connection and the files its
+// client loads need some; SDL keeps no errno), that, since it is what a person has to change.
+void SayWhyNoWindow(const char* title, const char* format) {
+    char reason[512];
+    std::snprintf(reason, sizeof reason, format, SDL_GetError());
+    const int free = FreeDescriptors();
+    if (free < kDescriptorsForTheDisplay)
+        std::fprintf(stderr,
+                     "CreateWindowExA: cannot open the window \"%s\": %s (%d descriptor%s free; "
+                     "%s)\n",
+                     title, std::strerror(EMFILE), free, free == 1 ? "" : "s", SDL_GetError());
+    else
+        std::fprintf(stderr, "CreateWindowExA: cannot open the window \"%s\": %s\n", title, reason);
+}
+
+} // namespace
+
 HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
                      int width, int height, HWND, HMENU, HINSTANCE instance, LPVOID param) {
     WindowClass* windowClass = platform::win32::LookupClass(className);
@@ -164,8 +222,7 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, in
     const char* title = windowName ? windowName : "";
     platform::FirstWindowOpening();
     if (!platform::win32::EnsureVideo()) {
-        std::fprintf(stderr, "CreateWindowExA: cannot open the window \"%s\": no display (%s)\n",
-                     title, SDL_GetError());
+        SayWhyNoWindow(title, "no display (%s)");
         return nullptr;
     }
 
@@ -194,15 +251,13 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, in
             clientY = y + frame.top;
         }
     }
-    if (clientWidth < 1)
-        clientWidth = 1;
-    if (clientHeight < 1)
-        clientHeight = 1;
+    // A window is made whatever the size asked for: the device it is for decides what it can
+    // draw.
+    platform::win32::BoundClient(&clientWidth, &clientHeight);
 
     SDL_Window* sdl = SDL_CreateWindow(title, clientX, clientY, clientWidth, clientHeight, flags);
     if (!sdl) {
-        std::fprintf(stderr, "CreateWindowExA: cannot open the window \"%s\": %s\n", title,
-                     SDL_GetError());
+        SayWhyNoWindow(title, "%s");
         return nullptr;
     }
     platform::win32::InstallXErrorHandler(sdl);
@@ -227,6 +282,7 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, in
     record->needsPaint = false;
     record->destroying = false;
     record->vanished = false;
+    record->framed = false;
     HWND handle = record->handle;
     WNDPROC procedure = record->procedure;
     platform::win32::Windows().push_back(std::move(record));
@@ -264,6 +320,10 @@ BOOL ShowWindow(HWND handle, int command) {
     SDL_ShowWindow(window->sdl);
     SDL_RaiseWindow(window->sdl);
     window->needsPaint = true;
+    // Where a window gets the focus only once it has drawn, it draws at once: Windows activates
+    // a window as it shows it, before its first paint.
+    if (!window->framed && platform::win32::ShowingNeedsAFrame())
+        window->framed = platform::win32::CommitFirstFrame(window->sdl);
 
     // As on Windows, showing activates: wait (bounded) for the keyboard focus and the frame.
     const Uint32 start = SDL_GetTicks();

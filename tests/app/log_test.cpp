@@ -2,8 +2,14 @@
 #include "base/log.h"
 
 #include <climits>
+#include <csignal>
+#include <cstdio>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "temp_dir.h"
 
@@ -127,6 +133,49 @@ TEST_F(LogTest, ANullMessageIsIgnored) {
     log.WriteLog(nullptr);
     log.WriteLog("still written\n");
     EXPECT_EQ("still written\n", Bytes());
+}
+
+TEST_F(LogTest, ALinkOrASecondNameAtTheLogIsRefusedAndLeftAsItWas) {
+    dir.Write("precious", "keep\n");
+    ASSERT_EQ(0, symlink(dir.Path("precious").c_str(), LogPath().c_str()));
+    EXPECT_EQ(1, log.OpenLog(LogPath().c_str()));
+    EXPECT_TRUE(log.fail());
+    log.WriteLog("dropped\n");
+    EXPECT_EQ("keep\n", dir.Read("precious"));
+    ASSERT_EQ(0, unlink(LogPath().c_str()));
+    ASSERT_EQ(0, link(dir.Path("precious").c_str(), LogPath().c_str()));
+    EXPECT_EQ(1, log.OpenLog(LogPath().c_str()));
+    EXPECT_EQ("keep\n", dir.Read("precious"));
+}
+
+// In a child, as the program runs: SIGXFSZ ignored, a file-size limit of 64 bytes, standard
+// error into a file. Every write past the limit fails; the first failure is said once and the
+// run goes on to its end.
+TEST_F(LogTest, AFailedWriteIsSaidOnceOnStandardErrorAndTheRunGoesOn) {
+    const std::string errors = dir.Path("stderr.txt");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit = {64, 64};
+        const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0 || err < 0 || dup2(err, 2) < 0)
+            _exit(3);
+        Log childLog;
+        if (childLog.OpenLog(LogPath().c_str()) != 0)
+            _exit(4);
+        for (int i = 0; i < 5; ++i)
+            childLog.WriteLog("ENG - Configuration file succesfully opened\n");
+        childLog << "a chain " << 1 << "\n";
+        childLog.CloseLog();
+        _exit(childLog.bad() && !childLog.is_open() ? 0 : 5);
+    }
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(0, WEXITSTATUS(status));
+    EXPECT_EQ("log: File too large\n", dir.Read("stderr.txt"));
+    EXPECT_EQ(64u, Bytes().size());
 }
 
 TEST(GlobalLog, TheFreeWriteLogWritesToTheGlobalLog) {

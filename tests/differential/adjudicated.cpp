@@ -73,21 +73,6 @@ bool ReadsUnboundTexture(const Scene& s) {
     return false;
 }
 
-// A 1x1 opaque white texture on each stage that reads its texture without one: the same
-// drawing, by the documented rule.
-void BindWhiteTextures(Scene& s) {
-    for (int stage = 0; stage < s.activeStages(); ++stage) {
-        if (s.hasTexture(stage) || !StageReads(s, stage, D3DTA_TEXTURE))
-            continue;
-        TextureDesc white = {
-            D3DFMT_A8R8G8B8, 1, 1, 1, 1, {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}};
-        s.stageTexture[stage] = static_cast<int>(s.textures.size());
-        s.textures.push_back(white);
-        s.stage[stage][D3DTSS_ADDRESSU] = D3DTADDRESS_WRAP;
-        s.stage[stage][D3DTSS_ADDRESSV] = D3DTADDRESS_WRAP;
-    }
-}
-
 // The source whose alpha weighs the blend of the operation, where it is implied rather than an
 // argument: the stage's texture or the texture factor; 0 for every other operation.
 DWORD ImpliedWeight(DWORD op) {
@@ -260,18 +245,74 @@ bool ProjectsPaddedSet(const Scene& s) {
     return AnyStage(s, ProjectsPaddedSet);
 }
 
-// Every row past the set's elements made equal to the first of them: a padding with one 1 in
-// any of the missing elements and 0 in the others then gives the same coordinates.
+// Every row past the set's elements made equal to the fourth, the translation (which keeps
+// the divisor away from zero): a padding with one 1 in any of the missing elements and 0 in the
+// others then gives the same coordinates, and the divisor the same sign over the primitive.
 void EqualPaddingRows(Scene& s) {
     for (int stage = 0; stage < s.activeStages(); ++stage) {
         if (!ProjectsPaddedSet(s, stage))
             continue;
         D3DMATRIX& m = s.textureTransform[stage];
         const int first = CoordinateElements(s, stage);
-        for (int row = first + 1; row < 4; ++row)
+        for (int row = first; row < 3; ++row)
             for (int column = 0; column < 4; ++column)
-                m.m[row][column] = m.m[first][column];
+                m.m[row][column] = m.m[3][column];
     }
+}
+
+// Pixel fog on vertices the application transformed, under a projection whose fourth column is
+// not (0, 0, 0, 1): eye-relative depth (w, from 1/RHW) by the documentation.
+bool PixelFogsTransformedByW(const Scene& s) {
+    const DWORD table = s.render[D3DRS_FOGTABLEMODE];
+    const D3DMATRIX& p = s.projection;
+    return s.transformed() && s.render[D3DRS_FOGENABLE] && table >= D3DFOG_EXP &&
+           table <= D3DFOG_LINEAR &&
+           !(p._14 == 0.0f && p._24 == 0.0f && p._34 == 0.0f && p._44 == 1.0f);
+}
+
+// Pixel fog on z over pre-transformed vertices whose RHW differ: z across a primitive.
+bool PixelFogsOnZAcrossRhw(const Scene& s) {
+    const DWORD table = s.render[D3DRS_FOGTABLEMODE];
+    if (!s.transformed() || !s.render[D3DRS_FOGENABLE] || table < D3DFOG_EXP ||
+        table > D3DFOG_LINEAR)
+        return false;
+    float first = 0.0f;
+    bool seen = false;
+    for (const DrawDesc& d : s.draws)
+        for (size_t at = 12; at + 4 <= d.vertices.size(); at += s.stride) {
+            float rhw;
+            std::memcpy(&rhw, d.vertices.data() + at, sizeof(rhw));
+            if (seen && rhw != first)
+                return true;
+            first = rhw;
+            seen = true;
+        }
+    return false;
+}
+
+// Every vertex at RHW 1: screen-linear and perspective-correct interpolation are one.
+void RhwOne(Scene& s) {
+    const float one = 1.0f;
+    for (DrawDesc& d : s.draws)
+        for (size_t at = 12; at + 4 <= d.vertices.size(); at += s.stride)
+            std::memcpy(d.vertices.data() + at, &one, sizeof(one));
+}
+
+// Triangles drawn as their edges with the depth test on: where two edges cross or overlap at
+// nearly one depth, which is drawn follows each rasteriser's depth along its lines.
+bool TestsDepthOfEdges(const Scene& s) {
+    return s.render[D3DRS_FILLMODE] == D3DFILL_WIREFRAME && s.render[D3DRS_ZENABLE] != D3DZB_FALSE;
+}
+
+// The depth test off: the order of the draws decides on both.
+void TakeOutDepthTest(Scene& s) {
+    s.render[D3DRS_ZENABLE] = D3DZB_FALSE;
+}
+
+// An affine projection (the matrix is used for nothing else by such a scene): z-based on both.
+void AffineProjection(Scene& s) {
+    s.projection._14 = s.projection._24 = s.projection._34 = 0.0f;
+    s.projection._44 = 1.0f;
 }
 
 // The longest vertex normal of the scene's draws in camera space, transformed as normals are
@@ -433,17 +474,11 @@ void ClampForBorder(Scene& s) {
 } // namespace
 
 const AdjudicatedCase kAdjudicatedCases[] = {
-    {"a stage reads the texture of a stage with no texture bound", ReadsUnboundTexture,
-     "the argument reads opaque white (1, 1, 1, 1) and the stage computes its operation with it",
-     "the stage passes the current colour and alpha through, whatever its operation",
-     "Direct3D 8 texture argument flags, D3DTA_TEXTURE: if no texture is set for a stage that "
-     "uses this argument, the system defaults to a colour value of R 1.0, G 1.0, B 1.0, A 1.0",
-     "ours", BindWhiteTextures},
     {"a stage's colour or alpha blends by the alpha of its texture or of the texture factor, and "
      "no argument of that operation names the source",
      WeighsByUnnamedSource,
-     "the stage blends its arguments by the alpha of its texture (opaque white where none is "
-     "bound) or of D3DRS_TEXTUREFACTOR",
+     "the stage blends its arguments by the alpha of its texture (passing the current value on "
+     "where none is bound) or of D3DRS_TEXTUREFACTOR",
      "nothing: its generated fragment program does not compile (with WINEDEBUG=err+d3d: "
      "\"`texN' undeclared\" or \"`tex_factor' undeclared\"), so every draw is lost though it "
      "returns D3D_OK, and the target keeps its clears",
@@ -520,9 +555,49 @@ const AdjudicatedCase kAdjudicatedCases[] = {
      "Direct3D 8 texture coordinate transformations: a 4x4 matrix is applied to the texture "
      "coordinates; D3DTTFF_PROJECTED divides by the last element passed. How a set of fewer "
      "than four elements is completed before the 4x4 matrix is not documented for the fixed "
-     "function: either may be drawn. With every row past the set's elements made equal, any "
-     "completion by a single 1 gives the same coordinates, and both agree",
+     "function: either may be drawn. With every row past the set's elements made equal to the "
+     "fourth (the translation), any completion by a single 1 gives the same coordinates, and "
+     "both agree",
      "either (not documented)", EqualPaddingRows},
+    {"pixel fog on pre-transformed vertices under a projection whose fourth column is not (0, 0, "
+     "0, 1)",
+     PixelFogsTransformedByW,
+     "the fog factor from eye-relative depth, w = 1/RHW, as for transformed vertices under that "
+     "projection (both report D3DPRASTERCAPS_WFOG)",
+     "the fog factor from the vertices' z, as under an affine projection (its z before the "
+     "viewport's depth range, as both take it)",
+     "Direct3D 8 pixel fog, eye-relative vs. z-based depth: \"When eye-relative fog is "
+     "supported, the system automatically uses eye-relative depth rather than z-based depth if "
+     "the provided projection matrix produces z-values in world space that are equivalent to "
+     "w-values in device space\"; \"Direct3D takes the reciprocal of the RHW element from a "
+     "device space coordinate set to reproduce true w\"; \"Direct3D uses the currently set "
+     "projection matrix in its w-based depth calculations. As a result, an application must set "
+     "a compliant projection matrix to receive the desired w-based features, even if it does not "
+     "use the Direct3D transformation pipeline\"; \"Direct3D checks the fourth column of the "
+     "projection matrix. If the coefficients are [0,0,0,1] (for an affine projection) the "
+     "system will use z-based depth values for fog\". Under an affine projection both agree",
+     "ours", AffineProjection},
+    {"pixel fog on z over pre-transformed vertices whose RHW differ", PixelFogsOnZAcrossRhw,
+     "the z of each pixel as the depth buffer holds it, linear across the primitive on the "
+     "screen",
+     "z interpolated perspective-correctly, as a texture coordinate is (a quad from z 0.2 at "
+     "RHW 1 to z 0.8 at RHW 0.25 reads z 0.32 at its centre, where its depth is 0.5)",
+     "Direct3D 8 pixel fog: \"Pixel fog gets its name from the fact that it is calculated on a "
+     "per-pixel basis in the device driver\", \"some drivers use a precalculated look-up table "
+     "to determine the fog factor, using the depth of each pixel\"; with z-based depth the "
+     "fog start and end are in device space [0.0, 1.0]: the depth of the pixel, which the "
+     "rasterizer interpolates linearly in screen space. With RHW 1 at every vertex the two "
+     "interpolations are one, and both agree",
+     "ours", RhwOne},
+    {"triangles drawn in wireframe with the depth test on", TestsDepthOfEdges,
+     "where edges cross or overlap, the one whose depth along our rasteriser's line passes",
+     "the same test along Wine's lines: at some crossings the other edge's colour",
+     "Direct3D 8 rasterization rules: non-antialiased lines are drawn as GDI draws them, the "
+     "rules do not necessarily apply to all hardware and minor variations are expected; a "
+     "line's depth at a pixel follows where it steps, so where two edges meet at nearly one "
+     "depth either may be drawn. With the depth test off the order of the draws decides, and "
+     "the two agree but where lines step (the row on line steps)",
+     "either (within the documented variation)", TakeOutDepthTest},
     {"on the OpenGL ES profile, a scene fills in points or wireframe (D3DFILL_POINT, "
      "D3DFILL_WIREFRAME)",
      FillsPointsOrWireframeOnEs,
@@ -547,20 +622,62 @@ const AdjudicatedCase kAdjudicatedCases[] = {
 
 namespace {
 
-bool DrawsTransformedLines(const Scene& s) {
-    if (!s.transformed())
-        return false;
-    for (const DrawDesc& d : s.draws)
-        if (d.type == D3DPT_LINELIST || d.type == D3DPT_LINESTRIP)
+// Pre-transformed line primitives, or triangles drawn as their edges.
+bool DrawsLines(const Scene& s) {
+    bool triangles = false;
+    for (const DrawDesc& d : s.draws) {
+        if (s.transformed() && (d.type == D3DPT_LINELIST || d.type == D3DPT_LINESTRIP))
             return true;
-    return false;
+        triangles = triangles || d.type == D3DPT_TRIANGLELIST || d.type == D3DPT_TRIANGLESTRIP ||
+                    d.type == D3DPT_TRIANGLEFAN;
+    }
+    return triangles && s.render[D3DRS_FILLMODE] == D3DFILL_WIREFRAME;
+}
+
+bool TestsAlpha(const Scene& s) {
+    const DWORD function = s.render[D3DRS_ALPHAFUNC];
+    return s.render[D3DRS_ALPHATESTENABLE] && function > D3DCMP_NEVER && function < D3DCMP_ALWAYS;
+}
+
+// Makes the stage's reading of an unbound texture explicit: the side that reads it selects the
+// current value.
+void PassCurrentWhereUnbound(Scene& s) {
+    for (int stage = 0; stage < s.activeStages(); ++stage) {
+        if (s.hasTexture(stage))
+            continue;
+        DWORD* t = s.stage[stage];
+        for (bool color : {true, false})
+            if (OperationReads(Operation(t, color), Arguments(t, color).v, D3DTA_TEXTURE)) {
+                t[color ? D3DTSS_COLOROP : D3DTSS_ALPHAOP] = D3DTOP_SELECTARG1;
+                t[color ? D3DTSS_COLORARG1 : D3DTSS_ALPHAARG1] = D3DTA_CURRENT;
+            }
+    }
 }
 
 } // namespace
 
+const AdjudicatedCase kSettledCases[] = {
+    {"a stage reads the texture of a stage with no texture bound", ReadsUnboundTexture,
+     "the colour or alpha operation that reads it passes the current value on",
+     "the same, under each operation, on either side, at stage 0 and at stage 1 (the 84 "
+     "directed cases that read it)",
+     "The documents say two things. Direct3D 8 texture argument flags, D3DTA_TEXTURE: \"If no "
+     "texture is set for a stage that uses this argument, the system defaults to a color value "
+     "of R 1.0, G 1.0, B 1.0, A 1.0\". D3DTSS_ALPHAARG1 (and the managed reference's "
+     "TextureState.AlphaArgument1): \"The default argument is D3DTA_TEXTURE. If no texture is "
+     "set for this stage, the default argument is D3DTA_DIFFUSE\"; D3DTA_CURRENT: \"In the "
+     "first texture stage (stage 0), this argument is equivalent to D3DTA_DIFFUSE\". Wine's "
+     "behaviour decides: it draws the second (the default stage 0 gives the diffuse colour and "
+     "alpha, not white), and under every other operation and at later stages passes the "
+     "current value on",
+     "ours and Wine's agree (Wine's behaviour decides between the passages)",
+     PassCurrentWhereUnbound},
+};
+const int kSettledCaseCount = sizeof(kSettledCases) / sizeof(kSettledCases[0]);
+
 const AdjudicatedCase kLineStepCase = {
-    "pre-transformed lines step at other pixels",
-    DrawsTransformedLines,
+    "lines (pre-transformed, or triangles in wireframe) step at other pixels",
+    DrawsLines,
     "each line's pixels by the diamond rule of the underlying rasteriser, pixel centres at "
     "integer coordinates",
     "the same lines, some of their steps a pixel earlier or later: every pixel where the two "
@@ -571,6 +688,20 @@ const AdjudicatedCase kLineStepCase = {
     "either (within the documented variation)",
     nullptr};
 
+const AdjudicatedCase kAlphaReferenceCase = {
+    "the alpha test at the reference",
+    TestsAlpha,
+    "the fragment's alpha as the stages give it, rounded to 8 bits, against D3DRS_ALPHAREF",
+    "the same test; at pixels whose interpolated alpha lies within 1/255 of the reference the "
+    "other outcome",
+    "Direct3D 8 D3DRS_ALPHAREF: a value that specifies a reference alpha value against which "
+    "pixels are tested when alpha testing is enabled, 8 bits in the low eight bits; how the "
+    "interpolated alpha is brought to 8 bits before the test is not documented: where every "
+    "pixel that differs draws as the other side draws it with the reference one step lower or "
+    "higher, either may be drawn",
+    "either (not documented, within 1/255 of the reference)",
+    nullptr};
+
 const int kAdjudicatedCaseCount = sizeof(kAdjudicatedCases) / sizeof(kAdjudicatedCases[0]);
 
 const AdjudicatedCase* FindAdjudicatedCase(const Scene& scene) {
@@ -578,6 +709,30 @@ const AdjudicatedCase* FindAdjudicatedCase(const Scene& scene) {
         if (kAdjudicatedCases[i].applies(scene))
             return &kAdjudicatedCases[i];
     return nullptr;
+}
+
+std::vector<int> ApplicableCases(const Scene& scene) {
+    std::vector<int> cases;
+    for (int i = 0; i < kAdjudicatedCaseCount; ++i)
+        if (kAdjudicatedCases[i].applies(scene))
+            cases.push_back(i);
+    return cases;
+}
+
+Scene ResolvedByCase(const Scene& scene, int index) {
+    Scene s = scene;
+    if (index >= 0 && index < kAdjudicatedCaseCount && kAdjudicatedCases[index].applies(s))
+        kAdjudicatedCases[index].resolve(s);
+    return s;
+}
+
+Scene ShiftedAlphaReference(const Scene& scene, int shift) {
+    Scene s = scene;
+    const int reference = static_cast<int>(s.render[D3DRS_ALPHAREF] & 0xFF) + shift;
+    s.render[D3DRS_ALPHAREF] = static_cast<DWORD>(reference < 0     ? 0
+                                                  : reference > 255 ? 255
+                                                                    : reference);
+    return s;
 }
 
 Scene ResolvedScene(const Scene& scene) {

@@ -4,6 +4,8 @@
 
 #include "scene.h"
 
+#include <vector>
+
 namespace differential {
 
 struct AdjudicatedCase {
@@ -21,15 +23,33 @@ struct AdjudicatedCase {
 extern const AdjudicatedCase kAdjudicatedCases[];
 extern const int kAdjudicatedCaseCount;
 
-// One case is decided on what was drawn as well as on the state: the comparer explains a
-// scene of pre-transformed lines by it where every pixel that differs has, in the other
-// drawing, a pixel of its colour next to it. Its resolve is unused.
+// Two cases are decided on what was drawn as well as on the state; their resolve is unused.
+// Lines: the comparer explains a scene that draws lines (pre-transformed line primitives, or
+// triangles in wireframe) by it where every pixel that differs has, in the other drawing, a
+// pixel of its colour next to it.
 extern const AdjudicatedCase kLineStepCase;
+// The alpha test: where every pixel that differs draws as the other side draws it with the
+// alpha reference one step lower or higher, the reference lies within 1/255 of the alpha there.
+extern const AdjudicatedCase kAlphaReferenceCase;
+
+// Rules the documentation states two ways, where our device now draws as Wine's d3d8 does: no
+// disagreement remains, the table keeps the passages and the decision.
+extern const AdjudicatedCase kSettledCases[];
+extern const int kSettledCaseCount;
 
 // The first case that applies to the scene, or null.
 const AdjudicatedCase* FindAdjudicatedCase(const Scene& scene);
 
+// The indices of the cases that apply to the scene.
+std::vector<int> ApplicableCases(const Scene& scene);
+
 // The scene with every case that applies to it resolved.
 Scene ResolvedScene(const Scene& scene);
+
+// The scene with case `index` alone resolved.
+Scene ResolvedByCase(const Scene& scene, int index);
+
+// The scene with its alpha reference one step lower (shift -1) or higher (+1).
+Scene ShiftedAlphaReference(const Scene& scene, int shift);
 
 } // namespace differential

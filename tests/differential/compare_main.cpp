@@ -6,8 +6,9 @@
 // table whose resolved scene then agrees; the comparer fails on any other.
 //
 //   qv_diff_compare OURS THEIRS [--resolved OURS2 THEIRS2] [--verbose] [--dump DIR]
-//                   [--allow-unexplained N] [--needs-resolving FILE]
+//                   [--allow-unexplained N] [--needs-resolving FILE] [--centre]
 //   qv_diff_compare --describe SEED
+//   qv_diff_compare --table          (every case of the table, with its passages and verdict)
 //
 // --allow-unexplained N passes a run with at most N unexplained disagreements among the random
 // scenes (those still waiting for their adjudication); directed scenes, refused calls and a
@@ -17,9 +18,12 @@
 // --resolved); --needs-resolving writes the seeds whose resolved form is wanted and not given,
 // one a line, and compares nothing.
 //
+// --centre prints the centre pixel of each directed scene, ours and Wine's.
+//
 // With files of variants (qv_diff_render --variants) it also says, for each disagreeing scene,
 // which features it needs.
 #include "adjudicated.h"
+#include "credit.h"
 #include "results.h"
 #include "scene.h"
 
@@ -36,41 +40,10 @@ namespace {
 using differential::kHeight;
 using differential::kWidth;
 
-constexpr int kTolerance = 8;
-constexpr double kMaxShare = 0.5; // per cent
-
-struct Comparison {
-    bool callsAgree = true;
-    int differing = 0;
-    int worst = 0;
-    size_t worstAt = 0;
-    double share() const { return 100.0 * differing / (kWidth * kHeight); }
-    bool agrees() const { return callsAgree && share() <= kMaxShare; }
-};
-
-int ChannelDistance(uint32_t a, uint32_t b) {
-    int worst = 0;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
-        worst = d < 0 ? (-d > worst ? -d : worst) : (d > worst ? d : worst);
-    }
-    return worst;
-}
-
-Comparison Compare(const differential::SceneResult& a, const differential::SceneResult& b) {
-    Comparison c;
-    c.callsAgree = a.calls == b.calls && a.results == b.results;
-    for (size_t i = 0; i < a.pixels.size(); ++i) {
-        const int d = ChannelDistance(a.pixels[i], b.pixels[i]);
-        if (d > kTolerance)
-            ++c.differing;
-        if (d > c.worst) {
-            c.worst = d;
-            c.worstAt = i;
-        }
-    }
-    return c;
-}
+using differential::ChannelDistance;
+using differential::Compare;
+using differential::Comparison;
+using differential::kTolerance;
 
 void PrintCalls(const differential::SceneResult& a, const differential::SceneResult& b) {
     for (size_t i = 0; i < a.calls.size() || i < b.calls.size(); ++i) {
@@ -98,32 +71,6 @@ void PrintComparison(uint64_t seed, const char* verdict, const Comparison& c,
                     a.pixels[c.worstAt], b.pixels[c.worstAt]);
     if (!c.callsAgree)
         PrintCalls(a, b);
-}
-
-// Whether the pixel at i of `from` has its colour in `in` at i or a neighbour of it.
-bool ColorNextTo(const std::vector<uint32_t>& from, const std::vector<uint32_t>& in, size_t i) {
-    const int x = static_cast<int>(i % kWidth), y = static_cast<int>(i / kWidth);
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) {
-            const int nx = x + dx, ny = y + dy;
-            if (nx >= 0 && nx < kWidth && ny >= 0 && ny < kHeight &&
-                ChannelDistance(from[i], in[ny * kWidth + nx]) <= kTolerance)
-                return true;
-        }
-    return false;
-}
-
-// Whether the two differ only where a line steps a pixel apart: each differing pixel of either
-// has its colour next to it in the other.
-bool DifferOnlyByLineSteps(const differential::Scene& s, const differential::SceneResult& a,
-                           const differential::SceneResult& b) {
-    if (!differential::kLineStepCase.applies(s) || a.calls != b.calls || a.results != b.results)
-        return false;
-    for (size_t i = 0; i < a.pixels.size(); ++i)
-        if (ChannelDistance(a.pixels[i], b.pixels[i]) > kTolerance &&
-            (!ColorNextTo(a.pixels, b.pixels, i) || !ColorNextTo(b.pixels, a.pixels, i)))
-            return false;
-    return true;
 }
 
 // Ours, Wine's and their difference side by side, each pixel four times over, as a PPM.
@@ -157,6 +104,19 @@ void Dump(const std::string& dir, uint64_t seed, const differential::SceneResult
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--table") == 0) {
+        auto print = [](const differential::AdjudicatedCase& c) {
+            std::printf("%s\n  ours: %s\n  Wine: %s\n  rule: %s\n  verdict: %s\n\n", c.name, c.ours,
+                        c.wine, c.rule, c.verdict);
+        };
+        for (int i = 0; i < differential::kAdjudicatedCaseCount; ++i)
+            print(differential::kAdjudicatedCases[i]);
+        print(differential::kLineStepCase);
+        print(differential::kAlphaReferenceCase);
+        for (int i = 0; i < differential::kSettledCaseCount; ++i)
+            print(differential::kSettledCases[i]);
+        return 0;
+    }
     if (argc == 3 && std::strcmp(argv[1], "--describe") == 0) {
         const differential::Scene scene =
             differential::GenerateScene(std::strtoull(argv[2], nullptr, 10));
@@ -167,13 +127,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: qv_diff_compare OURS THEIRS [--verbose] [--dump DIR]\n");
         return 2;
     }
-    bool verbose = false;
+    bool verbose = false, centre = false;
     int allowed = 0;
     std::string dumpDir, needsPath;
     std::vector<std::string> paths = {argv[1], argv[2]};
     for (int i = 3; i < argc; ++i) {
         if (std::strcmp(argv[i], "--verbose") == 0)
             verbose = true;
+        else if (std::strcmp(argv[i], "--centre") == 0)
+            centre = true;
         else if (std::strcmp(argv[i], "--resolved") == 0 && i + 2 < argc) {
             paths.push_back(argv[++i]);
             paths.push_back(argv[++i]);
@@ -185,7 +147,9 @@ int main(int argc, char** argv) {
             allowed = std::atoi(argv[++i]);
     }
     std::vector<uint64_t> order;
-    std::map<uint64_t, differential::SceneResult> ours, theirs;
+    differential::Drawings drawings;
+    std::map<uint64_t, differential::SceneResult>& ours = drawings.ours;
+    std::map<uint64_t, differential::SceneResult>& theirs = drawings.theirs;
     for (size_t pair = 0; pair < paths.size(); pair += 2) {
         differential::ResultReader oursFile, theirsFile;
         std::string error;
@@ -216,9 +180,14 @@ int main(int argc, char** argv) {
     std::vector<uint64_t> needsResolving;
 
     int scenes = 0, agreed = 0, unexplained = 0;
-    std::vector<int> explainedBy(differential::kAdjudicatedCaseCount, 0);
     std::map<uint64_t, std::vector<bool>> variants; // base seed -> agreement of each variant
-    int oursUnsteady = 0, wineUnsteady = 0, hardFailures = 0, lineSteps = 0;
+    int oursUnsteady = 0, wineUnsteady = 0, hardFailures = 0;
+    // Scenes credited to each case, or to several cases together, by resolution.
+    struct Credited {
+        std::string verdict;
+        int scenes = 0;
+    };
+    std::map<std::string, Credited> credited;
     bool hasVariants = false;
     for (uint64_t seed : order)
         hasVariants = hasVariants || (seed >> differential::kVariantShift) != 0;
@@ -245,6 +214,12 @@ int main(int argc, char** argv) {
         const differential::SceneResult& a = ours[repeat];
         const differential::SceneResult& b = theirs[repeat];
         const Comparison c = Compare(a, b);
+        if (centre && seed >= differential::kDirectedSeedBase) {
+            const size_t at = (kHeight / 2) * kWidth + kWidth / 2;
+            std::printf("directed %llu: centre ours %06x, Wine %06x\n",
+                        static_cast<unsigned long long>(seed - differential::kDirectedSeedBase),
+                        a.pixels[at] & 0xFFFFFF, b.pixels[at] & 0xFFFFFF);
+        }
         const uint64_t base = seed & ((1ull << differential::kVariantShift) - 1);
         const int variant = static_cast<int>(seed >> differential::kVariantShift);
         if (variant != 0 || hasVariants) {
@@ -265,35 +240,28 @@ int main(int argc, char** argv) {
             continue;
         }
         const differential::Scene scene = differential::GenerateScene(seed);
-        const differential::AdjudicatedCase* adjudicated = differential::FindAdjudicatedCase(scene);
-        if (adjudicated) {
-            // A resolved form that was not drawn explains nothing.
-            const uint64_t resolved = seed | differential::kResolvedBit;
-            const bool drawn = ours.count(resolved) != 0 && theirs.count(resolved) != 0;
-            if (!drawn && !needsPath.empty()) {
-                needsResolving.push_back(seed);
-                continue;
-            }
-            const Comparison r = drawn ? Compare(ours[resolved], theirs[resolved]) : Comparison();
-            if (drawn && (r.agrees() || DifferOnlyByLineSteps(differential::GenerateScene(resolved),
-                                                              ours[resolved], theirs[resolved]))) {
-                ++explainedBy[adjudicated - differential::kAdjudicatedCases];
-                if (verbose)
-                    PrintComparison(seed, adjudicated->name, c, a, b);
-                continue;
-            }
-            if (drawn) {
-                PrintComparison(seed, "DISAGREE (resolved too)", r, ours[resolved],
-                                theirs[resolved]);
-                if (!dumpDir.empty())
-                    Dump(dumpDir, resolved, ours[resolved], theirs[resolved]);
-            }
-        }
-        if (DifferOnlyByLineSteps(scene, a, b)) {
-            ++lineSteps;
-            if (verbose)
-                PrintComparison(seed, differential::kLineStepCase.name, c, a, b);
+        if (!needsPath.empty()) {
+            for (uint64_t form : differential::FormsToCredit(scene))
+                if (!drawings.Has(form))
+                    needsResolving.push_back(form);
             continue;
+        }
+        const differential::Credit credit = differential::CreditScene(scene, drawings);
+        if (credit.explained) {
+            Credited& entry = credited[credit.name];
+            entry.verdict = credit.verdict;
+            ++entry.scenes;
+            if (verbose)
+                PrintComparison(seed, credit.name.c_str(), c, a, b);
+            continue;
+        }
+        const uint64_t resolved = differential::FormSeed(seed, differential::kResolveAll, 0);
+        if (drawings.Has(resolved) && !differential::ApplicableCases(scene).empty()) {
+            PrintComparison(seed, "DISAGREE (resolved too)",
+                            Compare(ours[resolved], theirs[resolved]), ours[resolved],
+                            theirs[resolved]);
+            if (!dumpDir.empty())
+                Dump(dumpDir, resolved, ours[resolved], theirs[resolved]);
         }
         ++unexplained;
         if (!c.callsAgree || seed >= differential::kDirectedSeedBase)
@@ -330,17 +298,12 @@ int main(int argc, char** argv) {
                     cures.empty() ? "-" : cures.c_str(), needs.empty() ? "-" : needs.c_str());
     }
 
-    int explained = lineSteps;
-    for (int i = 0; i < differential::kAdjudicatedCaseCount; ++i) {
-        explained += explainedBy[i];
-        if (explainedBy[i])
-            std::printf("adjudicated, %d scenes: %s (verdict: %s)\n", explainedBy[i],
-                        differential::kAdjudicatedCases[i].name,
-                        differential::kAdjudicatedCases[i].verdict);
+    int explained = 0;
+    for (const auto& entry : credited) {
+        explained += entry.second.scenes;
+        std::printf("adjudicated, %d scenes: %s (verdict: %s)\n", entry.second.scenes,
+                    entry.first.c_str(), entry.second.verdict.c_str());
     }
-    if (lineSteps)
-        std::printf("adjudicated, %d scenes: %s (verdict: %s)\n", lineSteps,
-                    differential::kLineStepCase.name, differential::kLineStepCase.verdict);
     if (wineUnsteady)
         std::printf("Wine drew %d scenes differently the first time than the second (not held "
                     "against our device: a state set before a draw applies to it)\n",

@@ -98,11 +98,13 @@ void ReportCaps(IDirect3DDevice8* device) {
     D3DCAPS8 caps = {};
     device->GetDeviceCaps(&caps);
     std::fprintf(stderr,
-                 "qv_diff_render: stages %lu, textures %lu, lights %lu, texture ops 0x%08lx\n",
+                 "qv_diff_render: stages %lu, textures %lu, lights %lu, texture ops 0x%08lx, "
+                 "raster 0x%08lx\n",
                  static_cast<unsigned long>(caps.MaxTextureBlendStages),
                  static_cast<unsigned long>(caps.MaxSimultaneousTextures),
                  static_cast<unsigned long>(caps.MaxActiveLights),
-                 static_cast<unsigned long>(caps.TextureOpCaps));
+                 static_cast<unsigned long>(caps.TextureOpCaps),
+                 static_cast<unsigned long>(caps.RasterCaps));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <d3d8.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,14 @@ constexpr int kVariantShift = 48;
 constexpr uint64_t kResolvedBit = 1ull << 47;
 // The seed's bit that marks the second drawing of a scene drawn twice in a row.
 constexpr uint64_t kRepeatBit = 1ull << 46;
+// With kResolvedBit, the field from kResolvedCaseShift picks the resolution: 0 every case that
+// applies, k + 1 case k alone, kUnresolved none; the field from kAlphaShiftShift moves the alpha
+// reference one step lower (1) or higher (2).
+constexpr int kResolvedCaseShift = 40;
+constexpr uint64_t kResolvedCaseMask = 0x3Full << kResolvedCaseShift;
+constexpr uint64_t kUnresolved = 0x3F;
+constexpr int kAlphaShiftShift = 38;
+constexpr uint64_t kAlphaShiftMask = 3ull << kAlphaShiftShift;
 extern const int kFeatures;
 const char* FeatureName(int feature);
 Scene VariantScene(const Scene& base, int variant);
@@ -105,6 +114,14 @@ extern const DWORD kStageOperations[];
 extern const int kStageOperationCount;
 
 D3DMATRIX IdentityMatrix();
+
+// A float render state's value (FOGSTART, FOGEND, FOGDENSITY).
+inline DWORD FloatBits(float value) {
+    DWORD bits;
+    static_assert(sizeof(bits) == sizeof(value), "a float state is 32 bits");
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits;
+}
 
 // Appends to the draw's indices the triangles of a grid of (n + 1) x (n + 1) vertices, row by
 // row, two a cell, wound the other way round where `reversed`.

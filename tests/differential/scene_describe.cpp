@@ -3,6 +3,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 namespace differential {
 
@@ -94,6 +95,17 @@ std::string DescribeScene(const Scene& s) {
                   (unsigned long)r[D3DRS_SPECULARMATERIALSOURCE],
                   (unsigned long)r[D3DRS_AMBIENTMATERIALSOURCE],
                   (unsigned long)r[D3DRS_EMISSIVEMATERIALSOURCE]);
+    if (r[D3DRS_FOGENABLE]) {
+        float start, end, density;
+        std::memcpy(&start, &r[D3DRS_FOGSTART], sizeof(start));
+        std::memcpy(&end, &r[D3DRS_FOGEND], sizeof(end));
+        std::memcpy(&density, &r[D3DRS_FOGDENSITY], sizeof(density));
+        out += Format("  fog color 0x%08lx table %lu vertex %lu range %lu start %.3f end %.3f "
+                      "density %.3f\n",
+                      (unsigned long)r[D3DRS_FOGCOLOR], (unsigned long)r[D3DRS_FOGTABLEMODE],
+                      (unsigned long)r[D3DRS_FOGVERTEXMODE], (unsigned long)r[D3DRS_RANGEFOGENABLE],
+                      start, end, density);
+    }
     if (s.lit()) {
         out += "  material d" + Color(s.material.Diffuse) + " a" + Color(s.material.Ambient) +
                " s" + Color(s.material.Specular) + " e" + Color(s.material.Emissive) +

@@ -46,6 +46,13 @@ const D3DRENDERSTATETYPE kSceneRenderStates[] = {
     D3DRS_MULTISAMPLEANTIALIAS,
     D3DRS_COLORWRITEENABLE,
     D3DRS_BLENDOP,
+    D3DRS_FOGCOLOR,
+    D3DRS_FOGTABLEMODE,
+    D3DRS_FOGSTART,
+    D3DRS_FOGEND,
+    D3DRS_FOGDENSITY,
+    D3DRS_RANGEFOGENABLE,
+    D3DRS_FOGVERTEXMODE,
 };
 const int kSceneRenderStateCount = sizeof(kSceneRenderStates) / sizeof(kSceneRenderStates[0]);
 
@@ -449,6 +456,30 @@ void RandomLight(Rng& rng, D3DLIGHT8& light) {
     }
 }
 
+// Fog in a share of the scenes: pixel fog, vertex fog (on depth or on range) or, with both
+// modes NONE, the factor the vertices' specular alpha carries; each formula; start and end
+// about the objects' camera depth (3 to 4.5), or in device depth [0, 1] for pixel fog on z.
+void RandomFog(Rng& rng, Scene& s) {
+    if (!rng.Chance(30))
+        return;
+    DWORD* r = s.render;
+    static const DWORD kModes[] = {D3DFOG_LINEAR, D3DFOG_EXP, D3DFOG_EXP2};
+    r[D3DRS_FOGENABLE] = TRUE;
+    r[D3DRS_FOGCOLOR] = rng.Color() | 0xFF000000u;
+    const uint32_t kind = rng.Below(100);
+    r[D3DRS_FOGTABLEMODE] = kind < 40 ? rng.Pick(kModes) : static_cast<DWORD>(D3DFOG_NONE);
+    r[D3DRS_FOGVERTEXMODE] =
+        kind >= 40 && kind < 85 ? rng.Pick(kModes) : static_cast<DWORD>(D3DFOG_NONE);
+    r[D3DRS_RANGEFOGENABLE] = rng.Chance(50) ? TRUE : FALSE;
+    const bool deviceDepth =
+        s.transformed() && r[D3DRS_FOGTABLEMODE] != D3DFOG_NONE && s.projection._34 == 0.0f;
+    const float start = deviceDepth ? rng.Uniform(0.0f, 0.6f) : rng.Uniform(0.0f, 3.5f);
+    const float end = start + (deviceDepth ? rng.Uniform(0.2f, 1.0f) : rng.Uniform(0.5f, 5.0f));
+    r[D3DRS_FOGSTART] = FloatBits(start);
+    r[D3DRS_FOGEND] = FloatBits(end);
+    r[D3DRS_FOGDENSITY] = FloatBits(rng.Uniform(0.05f, 0.6f));
+}
+
 } // namespace
 
 Scene GenerateScene(uint64_t seed) {
@@ -458,7 +489,16 @@ Scene GenerateScene(uint64_t seed) {
         return s;
     }
     if (seed & kResolvedBit) {
-        Scene s = ResolvedScene(GenerateScene(seed & ~kResolvedBit));
+        const Scene base =
+            GenerateScene(seed & ~(kResolvedBit | kResolvedCaseMask | kAlphaShiftMask));
+        const uint64_t resolution = (seed & kResolvedCaseMask) >> kResolvedCaseShift;
+        Scene s = resolution == 0 ? ResolvedScene(base)
+                  : resolution == kUnresolved
+                      ? base
+                      : ResolvedByCase(base, static_cast<int>(resolution) - 1);
+        const uint64_t shift = (seed & kAlphaShiftMask) >> kAlphaShiftShift;
+        if (shift != 0)
+            s = ShiftedAlphaReference(s, shift == 1 ? -1 : 1);
         s.seed = seed;
         return s;
     }
@@ -532,6 +572,8 @@ Scene GenerateScene(uint64_t seed) {
     r[D3DRS_ALPHAFUNC] = rng.Pick(kCompares);
     r[D3DRS_DITHERENABLE] = FALSE;
     r[D3DRS_FOGENABLE] = FALSE;
+    r[D3DRS_FOGEND] = FloatBits(1.0f);
+    r[D3DRS_FOGDENSITY] = FloatBits(1.0f);
     r[D3DRS_SPECULARENABLE] = rng.Chance(45) ? TRUE : FALSE;
     r[D3DRS_STENCILENABLE] = FALSE;
     r[D3DRS_TEXTUREFACTOR] = rng.Color();
@@ -708,6 +750,8 @@ Scene GenerateScene(uint64_t seed) {
         }
         s.draws.push_back(std::move(draw));
     }
+    // Fog last, so that the rest of a seed's scene is what it was without it.
+    RandomFog(rng, s);
     return s;
 }
 

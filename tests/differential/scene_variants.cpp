@@ -54,6 +54,7 @@ const char* const kFeatureNames[] = {
     "alpha replication",
     "complements",
     "texture factor arguments",
+    "fog",
 };
 
 // Rewrites every argument of every stage.
@@ -225,6 +226,9 @@ void TakeOut(Scene& s, int feature) {
         break;
     case 47:
         EachArgument(s, [](DWORD a) { return Select(a, D3DTA_TFACTOR, D3DTA_DIFFUSE); });
+        break;
+    case 48:
+        r[D3DRS_FOGENABLE] = FALSE;
         break;
     case 25:
         r[D3DRS_AMBIENT] = 0;

@@ -136,7 +136,7 @@ def test_keys_do_nothing_while_another_window_has_the_focus(h):
         check_log(h, q)
 
 
-def test_the_mouse_turns_the_view_and_stays_free(h):
+def test_the_mouse_turns_the_view_and_the_pointer_stays_free(h):
     with h.program() as q:
         q.start_on_title()
         x, y, width, height = q.client_geometry()
@@ -163,17 +163,10 @@ def test_the_mouse_turns_the_view_and_stays_free(h):
                      "moving the mouse to turn the view")
         q.screenshot("turned")
 
-        # While the window has the focus the pointer stays inside it (test_pointer_hold.py
-        # lets it go with the focus).
+        # The mouse is not exclusive: the pointer is the desktop's, free to leave the window
+        # while it has the focus (test_pointer_hold.py).
         h.move_pointer(1200, 1000)
-
-        def inside():
-            px, py = h.pointer()
-            return x <= px < x + width and y <= py < y + height
-        try:
-            h.wait_until(inside, 10, "the pointer inside the window")
-        except harness.Failure as failure:
-            h.check(False, "the pointer kept inside the window at %r: %s" % (h.pointer(), failure))
+        h.check_equal(h.pointer(), (1200, 1000), "the pointer outside the window")
 
         # Held across ticks, Escape returns to the title screen; pressed again, it ends the
         # program.
@@ -186,4 +179,4 @@ def test_the_mouse_turns_the_view_and_stays_free(h):
 
 harness.main(test_escape_on_the_title_screen_ends_the_program, test_enter_then_escape_twice,
              test_keys_do_nothing_while_another_window_has_the_focus,
-             test_the_mouse_turns_the_view_and_stays_free)
+             test_the_mouse_turns_the_view_and_the_pointer_stays_free)

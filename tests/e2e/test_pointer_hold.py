@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
-"""The mouse of the free-look view: its raw motion turns the view even where the pointer would
-stop at the screen's edge; while the window has the focus the pointer stays inside it, and it
-is free again the moment another window takes the focus.
+"""The mouse of the free-look view, a non-exclusive foreground device: its raw motion turns the
+view even where the pointer stops at the screen's edge, while the pointer itself stays the
+desktop's, free to leave the window and to reach its close box; and a change of focus leaves
+no key or button held.
 """
+import time
+
 import harness
 
 
@@ -27,6 +30,26 @@ def settled_view(h, q):
         before = bottom_half(q.wait_frame())
         return bottom_half(q.wait_frame()).changed_share(before) < 0.001 and before
     return h.wait_until(settled, 30, "the view to settle")
+
+
+def frames_over(q, count, seconds):
+    """At least `count` frames and `seconds` of them."""
+    frames, since = [], time.monotonic()
+    while len(frames) < count or time.monotonic() - since < seconds:
+        frames.append(q.wait_frame())
+        if frames[-1] is None:
+            break
+    return frames
+
+
+def still_over_ticks(q):
+    """The lower half of the view when it shows alike over several ticks, else None."""
+    before = q.wait_frame()
+    after = frames_over(q, 3, 0.2)[-1]
+    if before is None or after is None:
+        return None
+    before, after = bottom_half(before), bottom_half(after)
+    return after if after.changed_share(before) < 0.001 else None
 
 
 def test_a_sweep_from_the_screens_edge_turns_the_view(h):
@@ -57,37 +80,64 @@ def test_a_sweep_from_the_screens_edge_turns_the_view(h):
         h.check_equal(q.wait_exit(), 0, "exit code")
 
 
-def test_the_pointer_stays_inside_while_focused_and_goes_free_with_the_focus(h):
+def test_the_pointer_is_free_while_focused_and_reaches_the_close_box(h):
+    with h.program() as q:
+        q.config(width=800, height=600, showfps=0)
+        q.start()
+        q.wait_window()
+        q.wait_engine()
+        q.focus()
+        outer = q.outer_geometry()
+        client = q.client_geometry()
+        # Both screens: the title screen's mouse is acquired as the scene's is.
+        for screen in ("title", "scene"):
+            if screen == "scene":
+                q.press_until("Return", 0.1,
+                              lambda f: f is not None and bottom_half(f).black_share() < 0.1,
+                              "the main scene")
+            for point in ((1200, 1000), (client[0] + 10, client[1] + 10), (1000, 800)):
+                h.move_pointer(*point)
+                h.check_equal(h.pointer(), point, "%s: the pointer where it was moved" % screen)
+            h.check(q.has_focus(), "%s: the window kept the focus" % screen)
+        # The close box is in the frame's top-right corner, outside the client area.
+        close_box = (outer[0] + outer[2] - 11, outer[1] + 9)
+        h.check(not inside(close_box, client), "the close box is outside the client area")
+        h.move_pointer(*close_box)
+        h.check_equal(h.pointer(), close_box, "the pointer over the close box")
+        h.screenshot("over-close-box", crop=(outer[0] + outer[2] - 120, outer[1], 120, 40))
+        h.xdotool("click", 1)
+        h.check_equal(q.wait_exit(), 0, "exit code after a click on the close box")
+        h.check(q.log().endswith(harness.LOG_SUCCESSFUL), "log complete")
+
+
+def test_a_focus_change_leaves_no_key_or_button_held(h):
     with h.program() as q:
         start_in_scene(h, q)
         client = q.client_geometry()
-
-        def moved_to(x, y, where):
-            """Moves the pointer until it is (or, held by the program, stays) where asked."""
-            def there():
-                h.move_pointer(x, y)
-                return where(h.pointer())
-            try:
-                h.wait_until(there, 20, "the pointer")
-                return True
-            except harness.Failure:
-                return False
-        h.check(moved_to(1200, 1000, lambda p: inside(p, client)),
-                "the pointer kept inside the window: %r in %r" % (h.pointer(), client))
-
-        other = h.focus_other_window()
-        # The program lets the pointer go on its next input tick.
-        h.check(moved_to(1000, 800, lambda p: p == (1000, 800)),
-                "the pointer free once another window has the focus: %r" % (h.pointer(),))
-        h.check_equal(h.active_window(), other, "the other window keeps the focus")
-
+        h.move_pointer(client[0] + client[2] // 2, client[1] + client[3] // 2)
+        before = settled_view(h, q)
+        # W and the left button go down in the program's window and come up in another's (the
+        # buttons through xdotool: the harness has no button of its own).
+        q.keydown("w")
+        h.xdotool("mousedown", 1)
+        h.wait_until(lambda: bottom_half(q.wait_frame()).changed_share(before) > 0.05, 30,
+                     "W to move the camera")
+        h.focus_other_window()
+        q.keyup("w")
+        h.xdotool("mouseup", 1)
         q.focus()
-        # The next input tick acquires the mouse again.
-        h.check(moved_to(1200, 1000, lambda p: inside(p, client)),
-                "held again with the focus back: %r" % (h.pointer(),))
+        # Once the camera's motion has died away, the view stands still: nothing is held. The
+        # camera moves only on 30 Hz ticks, so the frames compared lie several ticks apart.
+        still = h.wait_until(lambda: still_over_ticks(q), 30, "the view to settle")
+        frames = frames_over(q, 10, 0.5)
+        q.screenshot("after-focus-back")
+        moved = [bottom_half(f).changed_share(still) if f is not None else 1.0 for f in frames]
+        h.check(max(moved) < 0.02, "the view stands still once the focus is back (W is not "
+                "held): %s changed" % ", ".join("%.3f" % m for m in moved))
         q.close_window()
         h.check_equal(q.wait_exit(), 0, "exit code")
 
 
 harness.main(test_a_sweep_from_the_screens_edge_turns_the_view,
-             test_the_pointer_stays_inside_while_focused_and_goes_free_with_the_focus)
+             test_the_pointer_is_free_while_focused_and_reaches_the_close_box,
+             test_a_focus_change_leaves_no_key_or_button_held)

@@ -191,11 +191,13 @@ class ScreenContractTest(unittest.TestCase):
         contract = hosts.__doc__.split("A screen offers what XScreen", 1)[1]
         names = set(re.findall(r"(?<![\w.])([a-z_]+)\(", contract)) | {"display"}
         self.assertGreater(len(names), 20, names)
-        screen = xserver.XScreen.__new__(xserver.XScreen)  # no server started
-        screen.display = None
-        for name in sorted(names):
-            with self.subTest(name=name):
-                self.assertTrue(hasattr(screen, name))
+        from harness import wayland  # noqa: the Wayland host's screen
+        for kind in (xserver.XScreen, wayland.WestonScreen):
+            screen = kind.__new__(kind)  # no server started
+            screen.display = None
+            for name in sorted(names):
+                with self.subTest(screen=kind.__name__, name=name):
+                    self.assertTrue(hasattr(screen, name))
         # And the list holds every screen method the package calls.
         package = pathlib.Path(hosts.__file__).parent
         called = set()

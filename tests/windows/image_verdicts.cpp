@@ -3,7 +3,8 @@
 // the texels of each decoded file (0xAARRGGBB, little-endian, rows top first) as
 // <out>/<file with '/' as '_'>.raw. Built for Linux (libpng, libjpeg) and for Windows (WIC), so
 // that a test can hold the two decodes side by side.
-// Usage: image_verdicts TESTDATA-DIR OUT-DIR
+// Usage: image_verdicts TESTDATA-DIR OUT-DIR [FOLDER]: with FOLDER, only TESTDATA-DIR/FOLDER's
+// PNG files.
 #include "d3dx/image.h"
 
 #include <algorithm>
@@ -17,11 +18,12 @@ namespace fs = std::filesystem;
 namespace {
 
 // The sets and the file endings read from each.
-const struct {
+struct Set {
     const char* folder;
     const char* ending;
-} kSets[] = {{"pngsuite", ".png"},   {"bmpsuite/g", ".bmp"}, {"bmpsuite/q", ".bmp"},
-             {"bmpsuite/b", ".bmp"}, {"jpeg", ".jpg"},       {"jpeg", ".png"}};
+};
+const Set kSets[] = {{"pngsuite", ".png"},   {"bmpsuite/g", ".bmp"}, {"bmpsuite/q", ".bmp"},
+                     {"bmpsuite/b", ".bmp"}, {"jpeg", ".jpg"},       {"jpeg", ".png"}};
 
 std::vector<uint8_t> ReadFile(const fs::path& path) {
     std::vector<uint8_t> bytes;
@@ -38,15 +40,18 @@ std::vector<uint8_t> ReadFile(const fs::path& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: image_verdicts TESTDATA-DIR OUT-DIR\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: image_verdicts TESTDATA-DIR OUT-DIR [FOLDER]\n");
         return 2;
     }
     const fs::path root = argv[1];
     const fs::path out = argv[2];
     std::error_code error;
     fs::create_directories(out, error);
-    for (const auto& set : kSets) {
+    std::vector<Set> sets(std::begin(kSets), std::end(kSets));
+    if (argc == 4)
+        sets = {{argv[3], ".png"}};
+    for (const Set& set : sets) {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(root / set.folder, error))
             if (entry.path().extension() == set.ending)

@@ -3,6 +3,7 @@
 start-ups that fail for want of the configuration, the log directory or a model, give the same
 boxes and byte-identical logs on both. Each case runs the Linux program first, then the
 Windows one, in fresh copies of their run directories, on the same X server."""
+import os
 import pathlib
 import sys
 
@@ -75,5 +76,43 @@ def test_failed_start_ups_show_the_same_boxes_and_logs(h):
         h.check_equal(windows_log, linux_log, what + ": the Windows log against the Linux one")
 
 
+LOG_BOX = CASES[1][3]
+PLANTED = ["link to a file", "dangling link", "hard link", "directory"]
+
+
+def planted_run(h, run_dir, kind):
+    """A log name that is not the program's own file: the box, the exit code, and what became
+    of the file outside the run folder."""
+    with h.program(run_dir) as q:
+        outside = q.workdir.parent / "outside"
+        outside.mkdir()
+        (outside / "precious").write_bytes(b"not the program's\n")
+        log = q.workdir / "log" / "logfile.log"
+        if kind == "link to a file":
+            os.symlink(outside / "precious", log)
+        elif kind == "dangling link":
+            os.symlink(outside / "created", log)
+        elif kind == "hard link":
+            os.link(outside / "precious", log)
+        else:
+            log.mkdir()
+        q.start()
+        box = q.wait_message_box("Error!", timeout=WINE_TIMEOUT)
+        text = box.text
+        q.dismiss(box)
+        code = q.wait_exit(timeout=WINE_TIMEOUT)
+        return text, code, (outside / "precious").read_bytes(), (outside / "created").exists()
+
+
+def test_a_planted_log_is_refused_by_both(h):
+    windows = require_windows(h)
+    for kind in PLANTED:
+        linux = planted_run(h, None, kind)
+        windows_result = planted_run(h, windows, kind)
+        h.check_equal(linux, (LOG_BOX, 0, b"not the program's\n", False), kind + ": Linux")
+        h.check_equal(windows_result, linux, kind + ": the Windows build against the Linux one")
+
+
 harness.main(test_start_and_shutdown_logs_are_identical,
-             test_failed_start_ups_show_the_same_boxes_and_logs)
+             test_failed_start_ups_show_the_same_boxes_and_logs,
+             test_a_planted_log_is_refused_by_both)

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -27,9 +28,25 @@ bool ColourWanted() {
            std::strcmp(term, "dumb") != 0;
 }
 
+// A file in one of the formats modelling tools export, which quorvane-convert reads and the
+// program does not: its ending, lower case, or null.
+const char* ConvertibleEnding(const std::string& path) {
+    static const char* const kEndings[] = {".gltf", ".glb", ".obj", ".fbx", ".dae",  ".ply",
+                                           ".stl",  ".3ds", ".x",   ".3mf", ".ms3d", ".blend"};
+    std::string lower = path;
+    for (char& c : lower)
+        c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    for (const char* ending : kEndings) {
+        const size_t n = std::strlen(ending);
+        if (lower.size() > n && lower.compare(lower.size() - n, n, ending) == 0)
+            return ending;
+    }
+    return nullptr;
+}
+
 } // namespace
 
-int main(int argc, char** argv) {
+static int Check(int argc, char** argv) {
     modelcheck::ReportStyle style;
     style.colour = ColourWanted();
     modelcheck::Slot slot = modelcheck::Slot::Title;
@@ -66,8 +83,22 @@ int main(int argc, char** argv) {
         all = all && check.loads;
         const std::string text = modelcheck::ReportText(check, style);
         std::fputs(text.c_str(), stdout);
+        if (!check.loads)
+            if (const char* ending = ConvertibleEnding(files[i]))
+                std::printf("  %s is a %s file, which the program does not read: convert it "
+                            "first (quorvane-convert %s data/objects/<slot>/<name>.txt)\n",
+                            files[i].c_str(), ending, files[i].c_str());
         if (!style.quiet && i + 1 < files.size())
             std::fputs("\n", stdout);
     }
     return all ? 0 : 1;
+}
+
+int main(int argc, char** argv) {
+    try {
+        return Check(argc, argv);
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "quorvane-check: stopped: %s\n", failure.what());
+        return 1;
+    }
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 
@@ -90,6 +91,23 @@ std::string ImageKind(const std::string& file) {
     return "TGA";
 }
 
+// Whether `file` resolves (through links and "..") outside the data folder the model lies in
+// (the nearest folder named "data" above the model's folder, as in the program's working
+// directory): a texture that reaches elsewhere. False for a model in no data folder.
+bool OutsideData(const std::string& file, const std::string& modelDirectory) {
+    std::string host = platform::HostPath(modelDirectory.c_str());
+    char* folder = realpath(host.empty() ? "." : host.c_str(), nullptr);
+    char* real = realpath(file.c_str(), nullptr);
+    std::string root = folder ? std::string(folder) + "/" : "";
+    const size_t data = root.rfind("/data/");
+    root = data == std::string::npos ? "" : root.substr(0, data + 6);
+    const bool outside =
+        !root.empty() && real && std::string(real).compare(0, root.size(), root) != 0;
+    std::free(folder);
+    std::free(real);
+    return outside;
+}
+
 // The program's texture loading, watched: what each material names and what came of it.
 class TextureProbe : public ModelTextureLoader {
   public:
@@ -116,6 +134,8 @@ class TextureProbe : public ModelTextureLoader {
         } else {
             check.missingPart = MissingPart(check.lookedFor, &check.missingIn);
         }
+        if (check.found != Found::Missing)
+            check.outsideData = OutsideData(check.file, directory);
         check.loaded = SUCCEEDED(result) && *texture;
         D3DSURFACE_DESC top;
         if (check.loaded && SUCCEEDED((*texture)->GetLevelDesc(0, &top))) {

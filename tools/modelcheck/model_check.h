@@ -22,11 +22,12 @@ struct TextureCheck {
     std::string path;      // as the program composes it: directory, '\', name
     std::string lookedFor; // where it was looked for: '\' read as '/'
     Found found = Found::Missing;
-    std::string file;        // the file found, when found
-    std::string missingPart; // the first part of the path that does not exist
-    std::string missingIn;   // the directory it is missing from
-    bool loaded = false;     // the program's texture load succeeded
-    std::string image;       // "PNG 256 x 256, alpha" when loaded, else why not
+    std::string file;         // the file found, when found
+    bool outsideData = false; // found, but it resolves outside the data folder beside the model
+    std::string missingPart;  // the first part of the path that does not exist
+    std::string missingIn;    // the directory it is missing from
+    bool loaded = false;      // the program's texture load succeeded
+    std::string image;        // "PNG 256 x 256, alpha" when loaded, else why not
 };
 
 // Where and why the reading stopped, for a file that does not load for a reason other than its

@@ -51,7 +51,8 @@ std::string TextureLine(const TextureCheck& t, const Painter& p) {
                        t.materialName + "\"): ";
     switch (t.found) {
     case Found::Yes:
-        line += p.Good("found");
+        line += t.outsideData ? p.Warn("found outside the data folder") + ", as " + t.file
+                              : p.Good("found");
         break;
     case Found::OnlyByCase:
         line += p.Warn("found only by case") + ", as " + t.file;

@@ -36,7 +36,7 @@ d3dx::Image SolidImage(const float* colour) {
     d3dx::Image image;
     d3dx::AllocateImage(image, 8, 8);
     auto channel = [](float c) {
-        return uint32_t(c <= 0 ? 0 : c >= 1 ? 255 : int(c * 255 + 0.5f));
+        return uint32_t(!(c > 0) ? 0 : c >= 1 ? 255 : int(c * 255 + 0.5f)); // NaN is 0
     };
     const uint32_t texel =
         0xFF000000u | channel(colour[0]) << 16 | channel(colour[1]) << 8 | channel(colour[2]);

@@ -6,10 +6,13 @@
 #include <assimp/scene.h>
 #include <platform_file.h>
 #include <platform_path.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
 #include <map>
+
+#include "folder_guard.h"
 
 namespace modelconvert {
 
@@ -58,10 +61,24 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* bytes) {
     return true;
 }
 
+bool Exists(const std::string& path) {
+    struct stat status;
+    return stat(platform::ResolvePath(path.c_str()).c_str(), &status) == 0;
+}
+
+// The last component of a name written on Windows ("C:\\Users\\me\\crate.png"), or "" when
+// the name has no folder or drive in it.
+std::string WindowsBaseName(const std::string& name) {
+    if (name.find('\\') == std::string::npos && name.find(':') == std::string::npos)
+        return "";
+    const size_t cut = name.find_last_of("\\/:");
+    return name.substr(cut + 1);
+}
+
 // The image a material's texture names: embedded in the scene ("*0" or a name the scene holds)
-// or a file beside the model.
+// or a file in the model's folder. `*outside` is set when the file lies outside it.
 bool LoadImage(const aiScene* scene, const std::string& modelPath, const std::string& name,
-               d3dx::Image* image, std::string* why) {
+               FolderGuard& guard, d3dx::Image* image, std::string* why, bool* outside) {
     if (const aiTexture* embedded = scene->GetEmbeddedTexture(name.c_str())) {
         if (embedded->mHeight == 0) {
             const auto* data = reinterpret_cast<const uint8_t*>(embedded->pcData);
@@ -86,11 +103,19 @@ bool LoadImage(const aiScene* scene, const std::string& modelPath, const std::st
     }
     std::string relative = name;
     std::replace(relative.begin(), relative.end(), '\\', '/');
-    const std::string candidates[] = {relative, PercentDecoded(relative)};
+    // A name written on Windows falls back to its last component, in the model's folder.
+    const std::string candidates[] = {relative, PercentDecoded(relative), WindowsBaseName(name)};
     for (const std::string& candidate : candidates) {
-        const std::string file = !candidate.empty() && candidate[0] == '/'
-                                     ? candidate
-                                     : Directory(modelPath) + candidate;
+        if (candidate.empty())
+            continue;
+        const std::string file = candidate[0] == '/' ? candidate : Directory(modelPath) + candidate;
+        if (!Exists(file))
+            continue;
+        if (!guard.MayRead(platform::ResolvePath(file.c_str()), name)) {
+            *why = "lies outside the model's folder";
+            *outside = true;
+            return false;
+        }
         std::vector<uint8_t> bytes;
         if (!ReadFileBytes(file, &bytes))
             continue;
@@ -118,7 +143,9 @@ void Colour(const aiMaterial* m, const char* key, unsigned type, unsigned index,
 bool ImportScene(const std::string& path, const ImportOptions& options, OutModel* model,
                  std::vector<std::string>* warnings, std::string* error) {
     const bool milkshape = EndsWith(Lower(path), ".ms3d");
+    FolderGuard guard(path, options.allowOutside);
     Assimp::Importer importer;
+    importer.SetIOHandler(guard.IoSystem().release()); // the importer owns it from here
     importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE,
                                 aiPrimitiveType_POINT | aiPrimitiveType_LINE);
     const unsigned flags = aiProcess_Triangulate | aiProcess_SortByPType |
@@ -127,7 +154,12 @@ bool ImportScene(const std::string& path, const ImportOptions& options, OutModel
                            aiProcess_FlipUVs;
     const aiScene* scene = importer.ReadFile(path, flags);
     if (!scene || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE)) {
+        // The library's reason may quote what it read: only the file named here is ever read
+        // (what lies outside is refused before a byte of it), so the quote is the user's own.
         *error = std::string("cannot read ") + path + ": " + importer.GetErrorString();
+        for (const std::string& name : guard.refused())
+            *error = "file " + name + " lies outside the model's folder: refused, and the " +
+                     "model needs it; " + *error;
         return false;
     }
     // A right-handed file is mirrored in z, which turns its fronts' winding round as well.
@@ -161,11 +193,15 @@ bool ImportScene(const std::string& path, const ImportOptions& options, OutModel
             } else {
                 OutTexture decoded;
                 std::string why;
-                if (LoadImage(scene, path, key, &decoded.image, &why)) {
+                bool outside = false;
+                if (LoadImage(scene, path, key, guard, &decoded.image, &why, &outside)) {
                     out.texture = int(model->textures.size());
                     textures[key] = out.texture;
                     decoded.fileName = key;
                     model->textures.push_back(std::move(decoded));
+                } else if (outside) {
+                    warnings->push_back("image " + key + " lies outside the model's folder: " +
+                                        "left out (material \"" + out.name + "\")");
                 } else {
                     warnings->push_back("material \"" + out.name +
                                         "\" goes without its texture \"" + key + "\": " + why);
@@ -207,6 +243,19 @@ bool ImportScene(const std::string& path, const ImportOptions& options, OutModel
     if (model->meshes.empty()) {
         *error = path + " holds no triangles";
         return false;
+    }
+    // The first library the file asks for that is not there (the library then looks for
+    // others under other names), unless one was refused: that is said below.
+    if (!guard.missingLibraries().empty() && guard.refused().empty())
+        warnings->push_back("material library " + guard.missingLibraries().front() +
+                            " is missing: its materials are left out");
+    // What the library was refused and went on without (a material library, say).
+    for (const std::string& name : guard.refused()) {
+        bool reported = false;
+        for (const std::string& warning : *warnings)
+            reported = reported || warning.compare(0, name.size() + 6, "image " + name) == 0;
+        if (!reported)
+            warnings->push_back("file " + name + " lies outside the model's folder: left out");
     }
     return true;
 }

@@ -18,6 +18,8 @@ namespace modelconvert {
 struct ImportOptions {
     // Turns every triangle round once more, for a file whose fronts are wound the other way.
     bool flipWinding = false;
+    // Reads files the model names outside its own folder too (see folder_guard.h).
+    bool allowOutside = false;
 };
 
 // False with `error` when the file cannot be read or holds no triangles. Textures that cannot

@@ -1,10 +1,18 @@
 // PNG decoder over libpng: every colour type and bit depth, tRNS, interlacing; 16-bit channels
 // are scaled to 8 bits and gamma chunks are ignored, so texels keep the values as stored.
+//
+// The verdicts are those of the Windows build's decoder. A malformed ancillary chunk (an sRGB
+// intent out of range, a tRNS beside an alpha channel, a cut iCCP, a bKGD of the wrong length,
+// one text chunk too many) is left out with a warning on standard error and the image decodes,
+// as do image data that go on past the image (the rest is ignored). A CRC that does not match,
+// in any chunk, is damage to the file and refuses it, as does every other fault of a critical
+// chunk or of the image data.
 #include "d3dx/image.h"
 
 #include <png.h>
 
 #include <csetjmp>
+#include <cstdio>
 #include <cstring>
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "texels are written as B, G, R, A bytes");
@@ -16,6 +24,8 @@ struct Source {
     const uint8_t* data;
     size_t size;
     size_t offset;
+    int warnings = 0;
+    char firstWarning[96] = "";
 };
 
 // libpng longjmps out of these: they own nothing that needs destroying.
@@ -30,7 +40,13 @@ void ReadCallback(png_structp png, png_bytep dst, png_size_t length) {
 void ErrorCallback(png_structp png, png_const_charp) {
     png_longjmp(png, 1);
 }
-void WarningCallback(png_structp, png_const_charp) {}
+// Benign errors arrive here as warnings (the chunk they are about was left out, or the data
+// past the image ignored); the first is kept for the one line said of the file.
+void WarningCallback(png_structp png, png_const_charp message) {
+    Source* s = static_cast<Source*>(png_get_error_ptr(png));
+    if (s->warnings++ == 0)
+        std::snprintf(s->firstWarning, sizeof s->firstWarning, "%s", message ? message : "");
+}
 
 // Everything that must survive a longjmp lives in the caller's frame (`rows`, `out`); this
 // function keeps no object with a destructor of its own past setjmp.
@@ -39,8 +55,9 @@ bool Run(png_structp png, png_infop info, Source& src, Image& out, std::vector<p
         return false;
     png_set_read_fn(png, &src, ReadCallback);
     png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
-    // Damage to critical data is an error, not a warning to decode through.
-    png_set_benign_errors(png, 0);
+    // Benign errors are warnings (see WarningCallback); a CRC error is an error in every chunk.
+    png_set_benign_errors(png, 1);
+    png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
     png_read_info(png, info);
 
     png_uint_32 w = 0, h = 0;
@@ -86,8 +103,9 @@ bool DecodePng(const uint8_t* data, size_t size, Image& out) {
     out.Clear();
     if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0)
         return false;
+    Source src{data, size, 0};
     png_structp png =
-        png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, ErrorCallback, WarningCallback);
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, &src, ErrorCallback, WarningCallback);
     if (!png)
         return false;
     png_infop info = png_create_info_struct(png);
@@ -95,12 +113,17 @@ bool DecodePng(const uint8_t* data, size_t size, Image& out) {
         png_destroy_read_struct(&png, nullptr, nullptr);
         return false;
     }
-    Source src{data, size, 0};
     std::vector<png_bytep> rows;
     bool ok = Run(png, info, src, out, rows);
     png_destroy_read_struct(&png, &info, nullptr);
     if (!ok)
         out.Clear();
+    if (ok && src.warnings > 0) {
+        std::fprintf(stderr, "PNG: %s: left out", src.firstWarning);
+        if (src.warnings > 1)
+            std::fprintf(stderr, " (and %d more warnings)", src.warnings - 1);
+        std::fputc('\n', stderr);
+    }
     return ok;
 }
 

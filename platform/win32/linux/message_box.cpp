@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -115,24 +116,36 @@ bool WaitForAnswer(int descriptor) {
     }
 }
 
+// Shows the box on the calling thread and waits for its answer.
+void ShowHere(BoxCall& call) {
+    call.result =
+        SDL_ShowSimpleMessageBox(call.flags, call.caption.c_str(), call.text.c_str(), call.owner);
+    if (call.result != 0)
+        call.error = SDL_GetError();
+}
+
 // Shows the box and waits; false when the box was ended by a request to end the program.
 bool ShowAndWait(BoxCall& call) {
     int done[2];
     if (pipe2(done, O_CLOEXEC) != 0) {
-        call.result = SDL_ShowSimpleMessageBox(call.flags, call.caption.c_str(), call.text.c_str(),
-                                               call.owner);
-        if (call.result != 0)
-            call.error = SDL_GetError();
+        ShowHere(call);
         return true;
     }
-    std::thread box([&call, done] {
-        call.result = SDL_ShowSimpleMessageBox(call.flags, call.caption.c_str(), call.text.c_str(),
-                                               call.owner);
-        if (call.result != 0)
-            call.error = SDL_GetError();
-        const char byte = 'd';
-        (void)!write(done[1], &byte, 1);
-    });
+    std::thread box;
+    try {
+        box = std::thread([&call, done] {
+            ShowHere(call);
+            const char byte = 'd';
+            (void)!write(done[1], &byte, 1);
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had (an address-space or process limit): the box is shown on this
+        // thread, deaf to a request to end the program while it shows, but shown.
+        close(done[0]);
+        close(done[1]);
+        ShowHere(call);
+        return true;
+    }
     const bool answered = WaitForAnswer(done[0]);
     if (!answered) {
         // The box's process may not be up yet: end it until the thread comes back.
@@ -155,22 +168,31 @@ bool ShowAndWait(BoxCall& call) {
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     const char* shownCaption = caption ? caption : "Error";
     const char* shownText = text ? text : "";
-    std::fprintf(stderr, "MessageBoxA caption=%s text=%s\n", Quoted(shownCaption).c_str(),
-                 Quoted(shownText).c_str());
-    std::fflush(stderr);
-    // Once the end is asked for, no box holds the program up.
-    if (platform::win32::QuitRequested())
-        return IDOK;
+    try {
+        std::fprintf(stderr, "MessageBoxA caption=%s text=%s\n", Quoted(shownCaption).c_str(),
+                     Quoted(shownText).c_str());
+        std::fflush(stderr);
+        // Once the end is asked for, no box holds the program up.
+        if (platform::win32::QuitRequested())
+            return IDOK;
 
-    BoxCall call;
-    call.flags = (type & MB_ICONERROR) ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
-    call.caption = shownCaption;
-    call.text = shownText;
-    call.owner = platform::SdlWindowOf(owner);
-    // Returns when the box is dismissed; SDL keeps the owner from taking input meanwhile.
-    if (ShowAndWait(call) && call.result != 0) {
-        std::fprintf(stderr, "MessageBoxA: the box cannot be shown (%s); answered OK\n",
-                     call.error.c_str());
+        BoxCall call;
+        call.flags = (type & MB_ICONERROR) ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+        call.caption = shownCaption;
+        call.text = shownText;
+        call.owner = platform::SdlWindowOf(owner);
+        // Returns when the box is dismissed; SDL keeps the owner from taking input meanwhile.
+        if (ShowAndWait(call) && call.result != 0) {
+            std::fprintf(stderr, "MessageBoxA: the box cannot be shown (%s); answered OK\n",
+                         call.error.c_str());
+            std::fflush(stderr);
+        }
+    } catch (const std::exception& failure) {
+        // Out of memory for the box's text: said as it is, unquoted, and answered.
+        std::fprintf(stderr,
+                     "MessageBoxA caption=\"%s\": the box cannot be shown (%s); "
+                     "answered OK\n",
+                     shownCaption, failure.what());
         std::fflush(stderr);
     }
     return IDOK;

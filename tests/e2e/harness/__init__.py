@@ -109,6 +109,8 @@ Program (`q`), the program in its temporary working directory:
     q.outer_geometry()           (x, y, width, height) of the window with its frame
     q.client_geometry()          (x, y, width, height) of the client area
     q.frame_extents()            (left, right, top, bottom) from _NET_FRAME_EXTENTS
+    q.screen_area()              (x, y, width, height) of the screen the program shows on: the
+                                 X screen, or weston's output on the X screen
     q.focus()                    activates the program's window (gives it the keyboard focus)
     q.has_focus()                True when the program's window has the keyboard focus
     q.minimise() / q.restore()   minimises the window; shows it again with the focus
@@ -191,6 +193,12 @@ Places and hosts: harness.SOURCE_DIR, harness.default_run_dir(), harness.windows
 harness.wine_env(), harness.TITLE; harness.HOSTS (name: Host class), harness.Host (the base
 of every host), harness.host_for(run_dir=None, name=None) (the host a program there runs on).
 
+Wayland (wayland.py): h.program(host="wayland") runs the Linux build on weston nested in the
+script's X display (WAYLAND_DISPLAY set, no DISPLAY); keys, pointer and pixels work as on X,
+through weston's output; the window has no frame and no close box, and cannot be minimised or
+closed from outside. harness.WAYLAND_BACKGROUND is the colour of weston's background, on which
+weston draws its pointer; harness.wayland_background(width, height) is Pixels of it alone.
+
 X server: set QUORVANE_E2E_USE_DISPLAY=1 to use $DISPLAY instead of a private Xvfb (to watch a
 test on a desktop; then run the tests one at a time).
 """
@@ -202,6 +210,8 @@ from .logs import (INIT_DONE, INIT_FAILED, LOG_CREATED, LOG_SUCCESSFUL, SHUTDOWN
 from .pixels import PixelError, Pixels, read_pixels
 from .program import TITLE, Instance, Program
 from .runner import Harness, main, main_parallel
+from .wayland import BACKGROUND as WAYLAND_BACKGROUND
+from .wayland import plain as wayland_background
 from .sanitizers import SANITIZER_OPTIONS, sanitized, sanitizer_findings
 from .scenes import (BACK_BUFFER, DEVICE_TOLERANCE, READOUT, agreement, back_buffer_shot, inside,
                      model_vertices, screen_shown, title_model_region, top_lit_share)
@@ -213,4 +223,5 @@ __all__ = [
     "Instance", "Program", "Harness", "main", "main_parallel", "SANITIZER_OPTIONS", "sanitized",
     "sanitizer_findings", "BACK_BUFFER", "DEVICE_TOLERANCE", "READOUT", "agreement", "back_buffer_shot",
     "inside", "model_vertices", "screen_shown", "title_model_region", "top_lit_share",
+    "WAYLAND_BACKGROUND", "wayland_background",
 ]

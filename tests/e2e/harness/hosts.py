@@ -5,6 +5,9 @@ other method of Program is the same on every host.
     name             kind     the program              the screen
     "linux"          Linux    ./quorvane, DISPLAY set  the script's X display (XScreen)
     "windows"        Windows  wine quorvane.exe        the script's X display (XScreen)
+    "wayland"        Linux    ./quorvane, WAYLAND_DISPLAY set, no DISPLAY
+                                                       weston nested in the script's X display
+                                                       (wayland.py: WestonScreen)
 
 A run directory that holds quorvane.exe and no quorvane is the Windows build and runs on the
 "windows" host; any other runs on the host named by $QUORVANE_E2E_HOST (default "linux"), or
@@ -23,7 +26,8 @@ does, with the same meanings:
     minimise(window), destroy(window), kill_client(window)
     key(keys, delay_ms, check), keydown(key), keyup(key), tap(key, seconds),
     move_pointer(x, y), move_pointer_relative(dx, dy), pointer()
-    screenshot(path, crop) -> path of a PNG, grab((x, y, width, height)) -> Pixels
+    screenshot(path, crop) -> path of a PNG, grab((x, y, width, height)) -> Pixels,
+    area() -> (x, y, width, height) of the screen on the X server
     xdotool(*args), on an X server only
 """
 
@@ -32,7 +36,7 @@ import pathlib
 import subprocess
 import time
 
-from . import processes, xserver
+from . import processes, wayland, xserver
 from .core import SOURCE_DIR, Failure, default_run_dir
 from .logs import boxes_on_stderr
 
@@ -141,7 +145,20 @@ class WineHost(Host):
             print("  %s" % failure, flush=True)
 
 
-HOSTS = {host.name: host for host in (Host, WineHost)}
+class WaylandHost(Host):
+    """The Linux build on weston, nested in the script's X display (wayland.py)."""
+    name = "wayland"
+
+    @classmethod
+    def screen(cls):
+        return wayland.shared_screen()
+
+    @classmethod
+    def finish(cls):
+        wayland.stop_shared_screen()
+
+
+HOSTS = {host.name: host for host in (Host, WineHost, WaylandHost)}
 
 
 def windows_run_dir():

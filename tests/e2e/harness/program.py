@@ -241,6 +241,10 @@ class Program:
     def client_geometry(self):
         return self._screen.client_geometry(self._require_window())
 
+    def screen_area(self):
+        """Where the screen the program's windows show on is: (x, y, width, height)."""
+        return self._screen.area()
+
     def outer_geometry(self):
         x, y, width, height = self.client_geometry()
         left, right, top, bottom = self.frame_extents()

@@ -120,6 +120,12 @@ class XScreen:
     def xdotool(self, *args):
         return self.run(["xdotool"] + [str(a) for a in args], check=True)[1]
 
+    def area(self):
+        """The whole screen: (x, y, width, height)."""
+        code, out = self.run(["xwininfo", "-root"], check=True)
+        fields = dict(line.strip().split(":", 1) for line in out.splitlines() if ":" in line)
+        return (0, 0, int(fields["Width"]), int(fields["Height"]))
+
     # -- windows ---------------------------------------------------------------------------
     def windows(self):
         """(X id, pid or 0, title) of every window the window manager manages (wmctrl -lp reads

@@ -73,14 +73,28 @@ TEST(MemoryBudget, AnEighthOfTheAdapterMemoryLoweredOnlyByItsSetting) {
         uint64_t memory;
         const char* setting; // QUORVANE_TEXTURE_MEMORY_MB, or null for none
         uint64_t budget;
+        bool refused; // said on standard error and ignored
     } cases[] = {
-        {8 * kGiB, nullptr, kGiB},
-        {0, nullptr, kGiB / 4}, // unknown: a small machine of 2 GiB
-        {8 * kGiB, "100", uint64_t(100) << 20},
-        {8 * kGiB, "2048", kGiB}, // never raised
-        {8 * kGiB, "0", kGiB},    // nothing asked for
-        {8 * kGiB, "12MB", kGiB}, // not a number
-        {8 * kGiB, "", kGiB},
+        {8 * kGiB, nullptr, kGiB, false},
+        {0, nullptr, kGiB / 4, false}, // unknown: a small machine of 2 GiB
+        {8 * kGiB, "100", uint64_t(100) << 20, false},
+        {8 * kGiB, "2048", kGiB, false}, // never raised
+        {8 * kGiB, "0", kGiB, true},     // nothing asked for
+        {8 * kGiB, "12MB", kGiB, true},  // not a number
+        {8 * kGiB, "", kGiB, true},
+        {8 * kGiB, "1", uint64_t(1) << 20, false},
+        // Each of these once passed as a number: a sign wrapped round, blanks were skipped.
+        {8 * kGiB, "-18446744073709551615", kGiB, true},
+        {8 * kGiB, "-1", kGiB, true},
+        {8 * kGiB, "+100", kGiB, true},
+        {8 * kGiB, " 100", kGiB, true},
+        {8 * kGiB, "100 ", kGiB, true},
+        {8 * kGiB, "abc", kGiB, true},
+        {8 * kGiB, "1e3", kGiB, true},
+        {8 * kGiB, "0x10", kGiB, true},
+        {8 * kGiB, "99999999999999999999999999", kGiB, true}, // past any 64-bit number
+        {uint64_t(1) << 63, "1099511627775", (uint64_t(1) << 60) - (uint64_t(1) << 20), false},
+        {uint64_t(1) << 63, "1099511627777", uint64_t(1) << 60, true}, // past 2^40 MiB
     };
     const char* outer = std::getenv("QUORVANE_TEXTURE_MEMORY_MB");
     const std::string saved = outer ? outer : "";
@@ -89,8 +103,16 @@ TEST(MemoryBudget, AnEighthOfTheAdapterMemoryLoweredOnlyByItsSetting) {
             setenv("QUORVANE_TEXTURE_MEMORY_MB", c.setting, 1);
         else
             unsetenv("QUORVANE_TEXTURE_MEMORY_MB");
+        testing::internal::CaptureStderr();
         EXPECT_EQ(c.budget, MemoryBudget::LimitFor(c.memory))
             << c.memory << " " << (c.setting ? c.setting : "(none)");
+        const std::string said = testing::internal::GetCapturedStderr();
+        // Anything but a whole number of at least 1 is said and ignored.
+        EXPECT_EQ(c.refused ? std::string("QUORVANE_TEXTURE_MEMORY_MB=") + c.setting +
+                                  ": not a whole number of MiB of at least 1; ignored\n"
+                            : std::string(),
+                  said)
+            << c.setting;
     }
     if (outer)
         setenv("QUORVANE_TEXTURE_MEMORY_MB", saved.c_str(), 1);

@@ -173,16 +173,18 @@ TEST_F(TextureTest, StageOperationsAndArguments) {
     }
 }
 
-// Direct3D 8: a stage that names the texture with none set reads opaque white (1, 1, 1, 1).
-TEST_F(TextureTest, AStageReadingAnUnboundTextureReadsOpaqueWhite) {
+// A stage that reads the texture with none set passes the current colour (or alpha) on, on
+// whichever side reads it, at stage 0 (where that is the diffuse value, as the default
+// arguments give with no texture) and at later stages alike.
+TEST_F(TextureTest, AStageReadingAnUnboundTexturePassesTheCurrentValueOn) {
     // Stage 0 with its defaults (MODULATE texture, current; alpha SELECTARG1 texture): the
-    // colour is the diffuse colour and the alpha is one, so blending by it keeps the colour.
-    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    // vertex's colour and alpha, so blending by it over red gives a quarter of the colour.
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
     device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
     device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
     device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-    DrawRect(0, 0, 4, 4, 0x80FF8000);
-    EXPECT_LE(ColorDistance(Pixel(1, 1), 0xFFFF8000), 1) << std::hex << Pixel(1, 1);
+    DrawRect(0, 0, 4, 4, 0x4000FF00);
+    EXPECT_LE(ColorDistance(Pixel(1, 1), 0xFFBF4000), 1) << std::hex << Pixel(1, 1);
     device_->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
     // A second stage that modulates by a missing texture changes nothing.
     device_->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
@@ -190,34 +192,31 @@ TEST_F(TextureTest, AStageReadingAnUnboundTextureReadsOpaqueWhite) {
     EXPECT_EQ(Pixel(1, 1), 0xFF20C040u);
     device_->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
 
-    // The texture in each argument position, with modifiers, on the colour and alpha sides.
+    // The texture in each argument position, with modifiers, on the colour and alpha sides; an
+    // operation that does not use the argument naming it computes as usual.
     struct Case {
         const char* name;
         DWORD op, arg0, arg1, arg2;
-        D3DCOLOR colour; // for diffuse 0x80402010 and texture factor 0
-        DWORD alpha;
+        bool passes;
     };
     const Case cases[] = {
-        {"select", D3DTOP_SELECTARG1, D3DTA_CURRENT, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0xFFFFFF, 0xFF},
+        {"select", D3DTOP_SELECTARG1, D3DTA_CURRENT, D3DTA_TEXTURE, D3DTA_DIFFUSE, true},
         {"complement", D3DTOP_SELECTARG1, D3DTA_CURRENT, D3DTA_TEXTURE | D3DTA_COMPLEMENT,
-         D3DTA_DIFFUSE, 0x000000, 0x00},
+         D3DTA_DIFFUSE, true},
         {"alpha replicated", D3DTOP_SELECTARG1, D3DTA_CURRENT, D3DTA_TEXTURE | D3DTA_ALPHAREPLICATE,
-         D3DTA_DIFFUSE, 0xFFFFFF, 0xFF},
-        {"second argument", D3DTOP_SUBTRACT, D3DTA_CURRENT, D3DTA_TFACTOR, D3DTA_TEXTURE, 0x000000,
-         0x00},
-        {"add to diffuse", D3DTOP_ADD, D3DTA_CURRENT, D3DTA_DIFFUSE, D3DTA_TEXTURE, 0xFFFFFF, 0xFF},
+         D3DTA_DIFFUSE, true},
+        {"second argument", D3DTOP_SUBTRACT, D3DTA_CURRENT, D3DTA_DIFFUSE, D3DTA_TEXTURE, true},
+        {"add to diffuse", D3DTOP_ADD, D3DTA_CURRENT, D3DTA_DIFFUSE, D3DTA_TEXTURE, true},
         {"blend by texture alpha", D3DTOP_BLENDTEXTUREALPHA, D3DTA_CURRENT, D3DTA_DIFFUSE,
-         D3DTA_TFACTOR, 0x402010, 0x80},
+         D3DTA_DIFFUSE, true},
         {"premultiplied blend", D3DTOP_BLENDTEXTUREALPHAPM, D3DTA_CURRENT, D3DTA_DIFFUSE,
-         D3DTA_TFACTOR, 0x402010, 0x80},
-        {"lerp by texture", D3DTOP_LERP, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTA_TFACTOR, 0x402010,
-         0x80},
+         D3DTA_DIFFUSE, true},
+        {"lerp by texture", D3DTOP_LERP, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTA_DIFFUSE, true},
         {"multiply-add", D3DTOP_MULTIPLYADD, D3DTA_TEXTURE | D3DTA_COMPLEMENT, D3DTA_DIFFUSE,
-         D3DTA_TEXTURE, 0x402010, 0x80},
+         D3DTA_TEXTURE, true},
         {"unused third argument", D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_TFACTOR, D3DTA_DIFFUSE,
-         0x402010, 0x80},
+         false},
     };
-    device_->SetRenderState(D3DRS_TEXTUREFACTOR, 0x00000000);
     auto setStage = [&](DWORD stage, DWORD colorOp, const DWORD colorArgs[3], DWORD alphaOp,
                         const DWORD alphaArgs[3]) {
         device_->SetTextureStageState(stage, D3DTSS_COLOROP, colorOp);
@@ -229,23 +228,38 @@ TEST_F(TextureTest, AStageReadingAnUnboundTextureReadsOpaqueWhite) {
         device_->SetTextureStageState(stage, D3DTSS_ALPHAARG1, alphaArgs[1]);
         device_->SetTextureStageState(stage, D3DTSS_ALPHAARG2, alphaArgs[2]);
     };
+    // Diffuse 0x80402010; the texture factor 0x20C0E060 is what stage 0 hands on to stage 1.
+    const D3DCOLOR kDiffuse = 0x80402010, kFactor = 0x20C0E060;
+    device_->SetRenderState(D3DRS_TEXTUREFACTOR, kFactor);
     const DWORD diffuse[3] = {D3DTA_CURRENT, D3DTA_DIFFUSE, D3DTA_CURRENT};
+    const DWORD factor[3] = {D3DTA_CURRENT, D3DTA_TFACTOR, D3DTA_CURRENT};
+    const DWORD current[3] = {D3DTA_CURRENT, D3DTA_CURRENT, D3DTA_CURRENT};
     const DWORD showAlpha[3] = {D3DTA_CURRENT, D3DTA_CURRENT | D3DTA_ALPHAREPLICATE, D3DTA_CURRENT};
-    for (const Case& c : cases) {
-        const DWORD args[3] = {c.arg0, c.arg1, c.arg2};
-        // Colour side: the stage's colour, one stage.
-        setStage(0, c.op, args, D3DTOP_SELECTARG1, diffuse);
-        device_->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
-        DrawRect(0, 0, 4, 4, 0x80402010);
-        EXPECT_LE(ColorDistance(Pixel(1, 1), 0xFF000000u | c.colour), 2)
-            << c.name << " (colour): " << std::hex << Pixel(1, 1);
-        // Alpha side: the stage's alpha, shown by a second stage as grey.
-        setStage(0, D3DTOP_SELECTARG1, diffuse, c.op, args);
-        setStage(1, D3DTOP_SELECTARG1, showAlpha, D3DTOP_SELECTARG1, showAlpha);
-        DrawRect(0, 0, 4, 4, 0x80402010);
-        EXPECT_LE(ColorDistance(Pixel(1, 1), 0xFF000000u | c.alpha << 16 | c.alpha << 8 | c.alpha),
-                  2)
-            << c.name << " (alpha): " << std::hex << Pixel(1, 1);
+    auto grey = [](DWORD a) { return 0xFF000000u | a << 16 | a << 8 | a; };
+    for (DWORD stage : {0u, 1u}) {
+        // What the stage receives; the unused-argument case selects the diffuse colour.
+        const D3DCOLOR received = stage == 0 ? kDiffuse : kFactor;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (stage == 0 ? " at stage 0" : " at stage 1"));
+            const DWORD args[3] = {c.arg0, c.arg1, c.arg2};
+            const D3DCOLOR expected = c.passes ? received : kDiffuse;
+            if (stage == 1)
+                setStage(0, D3DTOP_SELECTARG1, factor, D3DTOP_SELECTARG1, factor);
+            // Colour side, the alpha side passing the current alpha on.
+            setStage(stage, c.op, args, D3DTOP_SELECTARG1, current);
+            device_->SetTextureStageState(stage + 1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+            DrawRect(0, 0, 4, 4, kDiffuse);
+            EXPECT_LE(ColorDistance(Pixel(1, 1), 0xFF000000u | expected), 2)
+                << "colour: " << std::hex << Pixel(1, 1);
+            // Alpha side, shown by the next stage as grey.
+            setStage(stage, D3DTOP_SELECTARG1, current, c.op, args);
+            setStage(stage + 1, D3DTOP_SELECTARG1, showAlpha, D3DTOP_SELECTARG1, showAlpha);
+            DrawRect(0, 0, 4, 4, kDiffuse);
+            EXPECT_LE(ColorDistance(Pixel(1, 1), grey(expected >> 24)), 2)
+                << "alpha: " << std::hex << Pixel(1, 1);
+            device_->SetTextureStageState(stage + 1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+        }
+        setStage(0, D3DTOP_SELECTARG1, diffuse, D3DTOP_SELECTARG1, diffuse);
     }
 }
 

@@ -3,6 +3,7 @@
 // inside a draw of a third or more and at that draw's end; never inside a triangle; and a draw
 // that cannot be split flushes once, after it, for all the points it passes.
 #include "d3d8_gl/flush_plan.h"
+#include "d3d8_gl/gl_profile.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,44 @@ TEST(FlushPlan, ThePartsFollowTheFrameBefore) {
     // That frame was small: the next one has no parts, and the one after has them again.
     EXPECT_EQ(Frame(plan, {30000}), std::vector<uint64_t>{});
     EXPECT_EQ(Frame(plan, {30000}), (std::vector<uint64_t>{9999, 19998, 30000}));
+}
+
+TEST(FlushPlan, PlansPartsOnlyWithCoresFreeForTheRasteriser) {
+    // With too few cores free, a frame is handed over only every so many triangles; the plan
+    // keeps its parts down to a little below the figure that brings them, so that a measure
+    // near the line does not switch them every time.
+    const struct {
+        const char* name;
+        std::vector<double> measures; // cores free, one measure after another
+        bool parts;
+    } cases[] = {
+        {"many free", {14.0}, true},
+        {"two idle cores", {2.0}, true},
+        {"a loaded machine", {0.6}, false},
+        {"not a software rasteriser", {0.0}, false},
+        {"loaded, then free again", {1.0, 2.0}, true},
+        {"just below the line, from parts", {1.6}, true},
+        {"just below the line, from none", {1.0, 1.6}, false},
+        {"below the lower line", {1.4}, false},
+    };
+    for (const auto& c : cases) {
+        FlushPlan plan;
+        for (double cores : c.measures)
+            plan.SetSpareCores(cores);
+        EXPECT_EQ(plan.Parts(), c.parts) << c.name;
+        Frame(plan, {30000});
+        // Without parts only the flush every 20,000 triangles, counted on from the frame before.
+        const std::vector<uint64_t> planned = {9999, 19998, 30000}, every = {30000};
+        EXPECT_EQ(Frame(plan, {30000}), c.parts ? planned : every) << c.name;
+    }
+}
+
+TEST(FlushPlan, SoftwareRasterisersAreKnownByTheirRendererString) {
+    EXPECT_TRUE(platform::d3d8_gl::SoftwareRasteriser("llvmpipe (LLVM 15.0.6, 256 bits)"));
+    EXPECT_TRUE(platform::d3d8_gl::SoftwareRasteriser("softpipe"));
+    EXPECT_FALSE(platform::d3d8_gl::SoftwareRasteriser("Mesa Intel(R) UHD Graphics 620 (KBL GT2)"));
+    EXPECT_FALSE(platform::d3d8_gl::SoftwareRasteriser(""));
+    EXPECT_FALSE(platform::d3d8_gl::SoftwareRasteriser(nullptr));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/d3d8/d3d8_fixture.h"
 #include "d3d8_gl/chunk_cull.h"
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,6 +25,16 @@ const DWORD kSceneFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE;
 
 class FramePartsTest : public DeviceTest {
   protected:
+    // Parts whatever cores this machine has free.
+    void SetUp() override {
+        setenv("QUORVANE_FLUSH_PARTS", "1", 1);
+        DeviceTest::SetUp();
+    }
+    void TearDown() override {
+        DeviceTest::TearDown();
+        unsetenv("QUORVANE_FLUSH_PARTS");
+    }
+
     // The layers as pre-transformed quads (two triangles each).
     static std::vector<PretransformedVertex> Layers() {
         std::vector<PretransformedVertex> v;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/extensions/XInput2.h>
 
 #include <windows.h>
 #include <dinput.h>
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "win32/sdl_window.h"
 
@@ -177,15 +180,26 @@ TEST_F(DeviceWindowTest, MotionIsSummedOverEveryEventWhoeverTakesItFromTheQueue)
     EXPECT_EQ(5, ReadMouse().lX) << "taken from the queue by someone else";
 }
 
-TEST_F(DeviceWindowTest, TheAcquiredForegroundMouseHoldsThePointerUntilItGoes) {
-    EXPECT_EQ(SDL_TRUE, SDL_GetRelativeMouseMode()) << "acquired with the focus: held";
+TEST_F(DeviceWindowTest, OnlyTheExclusiveMouseHoldsThePointerAndUntilItGoes) {
+    EXPECT_EQ(SDL_FALSE, SDL_GetRelativeMouseMode()) << "non-exclusive: the pointer is free";
+    DIMOUSESTATE2 state;
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_EQ(DIERR_INPUTLOST, mouse->GetDeviceState(sizeof(state), &state));
+    EXPECT_EQ(DI_OK, mouse->Acquire());
+    EXPECT_EQ(SDL_FALSE, SDL_GetRelativeMouseMode()) << "non-exclusive, acquired again";
+
+    EXPECT_EQ(DIERR_ACQUIRED,
+              mouse->SetCooperativeLevel(window, DISCL_EXCLUSIVE | DISCL_FOREGROUND));
+    EXPECT_EQ(DI_OK, mouse->Unacquire());
+    ASSERT_EQ(DI_OK, mouse->SetCooperativeLevel(window, DISCL_EXCLUSIVE | DISCL_FOREGROUND));
+    EXPECT_EQ(DI_OK, mouse->Acquire());
+    EXPECT_EQ(SDL_TRUE, SDL_GetRelativeMouseMode()) << "exclusive, acquired with the focus";
     EXPECT_EQ(DI_OK, mouse->Unacquire());
     EXPECT_EQ(SDL_FALSE, SDL_GetRelativeMouseMode()) << "let go on Unacquire";
     EXPECT_EQ(DI_OK, mouse->Acquire());
     EXPECT_EQ(SDL_TRUE, SDL_GetRelativeMouseMode());
 
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
-    DIMOUSESTATE2 state;
     EXPECT_EQ(DIERR_INPUTLOST, mouse->GetDeviceState(sizeof(state), &state));
     EXPECT_EQ(SDL_FALSE, SDL_GetRelativeMouseMode()) << "let go when the focus went";
     EXPECT_EQ(DI_OK, mouse->Acquire());
@@ -198,6 +212,50 @@ TEST_F(DeviceWindowTest, TheAcquiredForegroundMouseHoldsThePointerUntilItGoes) {
     mouse->Release();
     mouse = nullptr;
     EXPECT_EQ(SDL_FALSE, SDL_GetRelativeMouseMode()) << "let go on Release";
+}
+
+// The X server's raw motion, as SDL hands it on: a window-system event whose cookie holds the
+// decoded record while the event watches run.
+TEST_F(DeviceWindowTest, RawMotionIsTheDevicesAndThePointersMotionIsNotCountedBeside) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(platform::SdlWindowOf(window), &info) ||
+        info.subsystem != SDL_SYSWM_X11)
+        GTEST_SKIP() << "not X11";
+    const struct {
+        unsigned char mask;
+        std::vector<double> values;
+        LONG x, y;
+    } cases[] = {
+        {0x3, {-50.0, 4.0}, -50, 4}, // beyond where the pointer stops
+        {0x2, {7.0}, 0, 7},          // only y moved
+        {0x1, {2.6}, 3, 0},          // rounded
+    };
+    for (const auto& c : cases) {
+        unsigned char mask[1] = {c.mask};
+        std::vector<double> values = c.values;
+        XIRawEvent raw = {};
+        raw.evtype = XI_RawMotion;
+        raw.valuators.mask_len = 1;
+        raw.valuators.mask = mask;
+        raw.raw_values = values.data();
+        raw.valuators.values = values.data();
+        SDL_SysWMmsg message = {};
+        SDL_VERSION(&message.version);
+        message.subsystem = SDL_SYSWM_X11;
+        message.msg.x11.event.xcookie.type = GenericEvent;
+        message.msg.x11.event.xcookie.evtype = XI_RawMotion;
+        message.msg.x11.event.xcookie.data = &raw;
+        SDL_Event event = {};
+        event.type = SDL_SYSWMEVENT;
+        event.syswm.msg = &message;
+        ASSERT_EQ(1, SDL_PushEvent(&event)); // the watch sees it here, while `raw` lives
+        PushMotion(-10, 1); // the pointer's own motion, which the raw event comes before
+        Pump();
+        const DIMOUSESTATE2 state = ReadMouse();
+        EXPECT_EQ(c.x, state.lX) << int(c.mask);
+        EXPECT_EQ(c.y, state.lY) << int(c.mask);
+    }
 }
 
 TEST_F(DeviceWindowTest, WheelAndButtonsAreReadAlong) {

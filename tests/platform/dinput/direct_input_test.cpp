@@ -91,7 +91,7 @@ TEST_F(DirectInputTest, EachDeviceTakesOnlyItsOwnFormats) {
     mouse->Release();
 }
 
-TEST_F(DirectInputTest, CooperationIsNonExclusiveAndForegroundNeedsAWindow) {
+TEST_F(DirectInputTest, ExclusiveIsForegroundOnlyAndForegroundNeedsAWindow) {
     IDirectInputDevice8A* keyboard = Create(GUID_SysKeyboard);
     const struct {
         DWORD flags;
@@ -99,7 +99,8 @@ TEST_F(DirectInputTest, CooperationIsNonExclusiveAndForegroundNeedsAWindow) {
     } cases[] = {
         {DISCL_NONEXCLUSIVE | DISCL_BACKGROUND, DI_OK},
         {DISCL_NONEXCLUSIVE | DISCL_FOREGROUND, E_HANDLE}, // no such window
-        {DISCL_EXCLUSIVE | DISCL_FOREGROUND, DIERR_UNSUPPORTED},
+        {DISCL_EXCLUSIVE | DISCL_FOREGROUND, E_HANDLE},
+        {DISCL_EXCLUSIVE | DISCL_BACKGROUND, DIERR_UNSUPPORTED},
         {DISCL_NONEXCLUSIVE, DIERR_INVALIDPARAM},
         {DISCL_FOREGROUND, DIERR_INVALIDPARAM},
         {DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE | DISCL_FOREGROUND, DIERR_INVALIDPARAM},

@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 BITMAPINFO Info(LONG width, LONG height, WORD bits = 32, DWORD compression = BI_RGB) {
@@ -78,6 +82,29 @@ TEST(DibSection, RefusesWhatIsNotA32BitRgbSection) {
     void* bits = nullptr;
     EXPECT_EQ(CreateDIBSection(nullptr, &good, 1, &bits, nullptr, 0), nullptr)
         << "palette-indexed colours are not offered";
+}
+
+// Under an address-space limit, in a child: a section whose pixels do not fit is a failed call,
+// as on Windows, not an exception into the caller. The sanitizers cannot run under such a limit.
+TEST(DibSection, OutOfMemoryIsAFailedCall) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer reserves more address space than the limit";
+#endif
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit limit = {rlim_t(512) << 20, rlim_t(512) << 20};
+        if (setrlimit(RLIMIT_AS, &limit) != 0)
+            _exit(3);
+        const BITMAPINFO huge = Info(16384, 16384); // 1 GiB of pixels
+        void* bits = &bits;
+        HBITMAP bitmap = CreateDIBSection(nullptr, &huge, DIB_RGB_COLORS, &bits, nullptr, 0);
+        _exit(bitmap == nullptr && bits == nullptr ? 0 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(0, WEXITSTATUS(status));
 }
 
 TEST(Selection, GivesBackThePreviousObjectOfTheSameKind) {

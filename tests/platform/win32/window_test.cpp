@@ -118,6 +118,33 @@ TEST_F(Win32Test, ASecondWindowOfAnotherSizeFitsToo) {
     EXPECT_FALSE(platform::WindowHasKeyboardFocus(first));
 }
 
+TEST_F(Win32Test, AnySizeMakesAWindowBoundedByTheDesktop) {
+    REQUIRE_DISPLAY();
+    ASSERT_NE(0, Register());
+    SDL_Rect desktop = {};
+    const struct {
+        int width, height;
+    } cases[] = {{0, 0}, {1, 1}, {20000, 20000}, {99999, 99999}, {200, 99999}};
+    for (const auto& c : cases) {
+        HWND window = Create(c.width, c.height);
+        ASSERT_NE(nullptr, window) << c.width << "x" << c.height;
+        ASSERT_EQ(0, SDL_GetDisplayBounds(0, &desktop)); // one screen here
+        ShowWindow(window, SW_SHOW);
+        RECT client = {};
+        ASSERT_TRUE(GetClientRect(window, &client));
+        EXPECT_GE(client.right, 1) << c.width << "x" << c.height;
+        EXPECT_GE(client.bottom, 1) << c.width << "x" << c.height;
+        EXPECT_LE(client.right, std::max(1, std::min(c.width, desktop.w)))
+            << c.width << "x" << c.height;
+        EXPECT_LE(client.bottom, std::max(1, std::min(c.height, desktop.h)))
+            << c.width << "x" << c.height;
+        if (c.height > desktop.h) {
+            EXPECT_EQ(desktop.h, client.bottom) << "as tall as the desktop, frame aside";
+        }
+        DestroyWindow(window);
+    }
+}
+
 TEST_F(Win32Test, HidingTakesTheWindowAway) {
     REQUIRE_DISPLAY();
     ASSERT_NE(0, Register());

@@ -68,6 +68,20 @@ TEST(CheckCommand, ExitsWithZeroOnlyWhenEveryFileLoads) {
     }
 }
 
+TEST(CheckCommand, AFileOfAModellingToolIsToBeConvertedFirst) {
+    Scratch scratch;
+    for (const char* name : {"model.gltf", "model.GLB", "model.obj", "model.fbx"}) {
+        const CheckerRun run = RunChecker(Quoted(scratch.Write(name, "{}")));
+        EXPECT_EQ(run.exitCode, 1) << name;
+        EXPECT_NE(run.out.find("which the program does not read: convert it first "
+                               "(quorvane-convert "),
+                  std::string::npos)
+            << run.out;
+    }
+    const CheckerRun text = RunChecker(Quoted(scratch.Write("bad.txt", kBad)));
+    EXPECT_EQ(text.out.find("convert it first"), std::string::npos) << text.out;
+}
+
 TEST(CheckCommand, QuietSaysOneLinePerProblemAndNothingOfWhatLoads) {
     Scratch scratch;
     const std::string good = scratch.Write("good.txt", kGood);

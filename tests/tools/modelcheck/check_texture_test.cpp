@@ -8,6 +8,7 @@
 
 #include "check_test_support.h"
 #include "model_check.h"
+#include "report_text.h"
 
 namespace checktest {
 namespace {
@@ -67,6 +68,31 @@ TEST(CheckTextures, EachNameResolvesAsTheProgramResolvesIt) {
         EXPECT_FALSE(check.readFailed);
         // A texture that does not load writes no line of the loader's.
         EXPECT_TRUE(check.logLines.empty());
+    }
+}
+
+TEST(CheckTextures, ATextureFoundOutsideTheDataFolderIsFlagged) {
+    Scratch scratch;
+    scratch.Write("run/data/objects/rock/stone.bmp", TinyBmp());
+    scratch.Write("elsewhere/stone.bmp", TinyBmp());
+    const struct {
+        const char* name;
+        bool outside;
+    } cases[] = {
+        {"stone.bmp", false},
+        {"..\\..\\..\\..\\elsewhere\\stone.bmp", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path =
+            scratch.Write("run/data/objects/rock/rock.txt", ModelNaming(c.name, ""));
+        const modelcheck::ModelCheck check = modelcheck::CheckModel(path);
+        ASSERT_EQ(check.textures.size(), 1u);
+        EXPECT_EQ(check.textures[0].found, Found::Yes);
+        EXPECT_EQ(check.textures[0].outsideData, c.outside);
+        EXPECT_EQ(modelcheck::ReportText(check, {}).find("found outside the data folder") !=
+                      std::string::npos,
+                  c.outside);
     }
 }
 

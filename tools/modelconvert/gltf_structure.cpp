@@ -1,0 +1,251 @@
+#include "gltf_structure.h"
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace modelconvert {
+
+namespace {
+
+// Just enough JSON for the structure: objects, arrays, numbers; strings and literals are
+// skipped over. Recursion is bounded by the depth check that runs first.
+struct Value {
+    enum Kind { kOther, kNumber, kArray, kObject } kind = kOther;
+    double number = 0;
+    std::vector<Value> items;
+    std::map<std::string, Value> members;
+};
+
+class Parser {
+  public:
+    Parser(const char* text, size_t size) : c_(text), end_(text + size) {}
+
+    bool Parse(Value* out) { return ParseValue(out) && (Blank(), c_ == end_); }
+
+  private:
+    void Blank() {
+        while (c_ < end_ && (*c_ == ' ' || *c_ == '\t' || *c_ == '\n' || *c_ == '\r'))
+            ++c_;
+    }
+    bool String(std::string* out) {
+        if (c_ >= end_ || *c_ != '"')
+            return false;
+        for (++c_; c_ < end_ && *c_ != '"'; ++c_) {
+            if (*c_ == '\\' && ++c_ >= end_)
+                return false;
+            if (out && out->size() < 64)
+                *out += *c_;
+        }
+        return c_ < end_ && (++c_, true);
+    }
+    bool ParseValue(Value* out) {
+        Blank();
+        if (c_ >= end_)
+            return false;
+        if (*c_ == '{') {
+            out->kind = Value::kObject;
+            ++c_;
+            Blank();
+            if (c_ < end_ && *c_ == '}')
+                return ++c_, true;
+            for (;;) {
+                std::string key;
+                Blank();
+                if (!String(&key))
+                    return false;
+                Blank();
+                if (c_ >= end_ || *c_ != ':')
+                    return false;
+                ++c_;
+                if (!ParseValue(&out->members[key]))
+                    return false;
+                Blank();
+                if (c_ < end_ && *c_ == ',') {
+                    ++c_;
+                    continue;
+                }
+                return c_ < end_ && *c_ == '}' && (++c_, true);
+            }
+        }
+        if (*c_ == '[') {
+            out->kind = Value::kArray;
+            ++c_;
+            Blank();
+            if (c_ < end_ && *c_ == ']')
+                return ++c_, true;
+            for (;;) {
+                if (out->items.size() >= kMaxItems)
+                    return false;
+                out->items.emplace_back();
+                if (!ParseValue(&out->items.back()))
+                    return false;
+                Blank();
+                if (c_ < end_ && *c_ == ',') {
+                    ++c_;
+                    continue;
+                }
+                return c_ < end_ && *c_ == ']' && (++c_, true);
+            }
+        }
+        if (*c_ == '"')
+            return String(nullptr);
+        if (*c_ == '-' || (*c_ >= '0' && *c_ <= '9')) {
+            char* stop = nullptr;
+            const std::string number(c_, size_t(std::min<ptrdiff_t>(end_ - c_, 64)));
+            out->number = std::strtod(number.c_str(), &stop);
+            if (stop == number.c_str())
+                return false;
+            out->kind = Value::kNumber;
+            c_ += stop - number.c_str();
+            return true;
+        }
+        for (const char* word : {"true", "false", "null"}) {
+            const size_t n = std::strlen(word);
+            if (size_t(end_ - c_) >= n && std::memcmp(c_, word, n) == 0)
+                return c_ += n, true;
+        }
+        return false;
+    }
+
+    const char* c_;
+    const char* end_;
+};
+
+// The deepest nesting of arrays and objects, strings skipped; stops counting past `most`.
+int Depth(const char* c, size_t size, int most) {
+    int depth = 0, deepest = 0;
+    bool inString = false;
+    for (const char* end = c + size; c < end; ++c) {
+        if (inString) {
+            if (*c == '\\')
+                ++c;
+            else if (*c == '"')
+                inString = false;
+        } else if (*c == '"') {
+            inString = true;
+        } else if (*c == '[' || *c == '{') {
+            if (++depth > deepest && (deepest = depth) > most)
+                return deepest;
+        } else if (*c == ']' || *c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+uint32_t Le32(const std::string& b, size_t at) {
+    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 |
+           uint32_t(uint8_t(b[at + 2])) << 16 | uint32_t(uint8_t(b[at + 3])) << 24;
+}
+
+bool EndsWithNoCase(const std::string& name, const char* end) {
+    const size_t n = std::strlen(end);
+    if (name.size() < n)
+        return false;
+    for (size_t i = 0; i < n; ++i) {
+        char c = name[name.size() - n + i];
+        c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        if (c != end[i])
+            return false;
+    }
+    return true;
+}
+
+bool CheckNodes(const Value& root, std::string* why) {
+    auto member = root.members.find("nodes");
+    if (member == root.members.end() || member->second.kind != Value::kArray)
+        return true;
+    const std::vector<Value>& nodes = member->second.items;
+    std::vector<long> parent(nodes.size(), -1);
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        auto children = nodes[i].members.find("children");
+        if (children == nodes[i].members.end())
+            continue;
+        if (children->second.kind != Value::kArray) {
+            *why = "node " + std::to_string(i) + "'s children are not a list";
+            return false;
+        }
+        for (const Value& child : children->second.items) {
+            const double n = child.number;
+            if (child.kind != Value::kNumber || n < 0 || n >= double(nodes.size()) ||
+                n != double(long(n))) {
+                *why = "node " + std::to_string(i) + " names a child that is not a node";
+                return false;
+            }
+            const long c = long(n);
+            if (parent[c] == long(i)) {
+                *why = "node " + std::to_string(i) + " lists node " + std::to_string(c) +
+                       " twice: the nodes must form trees";
+                return false;
+            }
+            if (parent[c] != -1) {
+                *why = "node " + std::to_string(c) + " has two parents (nodes " +
+                       std::to_string(parent[c]) + " and " + std::to_string(i) +
+                       "): the nodes must form trees";
+                return false;
+            }
+            parent[c] = long(i);
+        }
+    }
+    // With one parent each, a node that reaches itself going up is in a cycle; a long way up
+    // is a tree too deep.
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        int steps = 0;
+        for (long at = parent[i]; at != -1; at = parent[at]) {
+            if (at == long(i)) {
+                *why = "node " + std::to_string(i) +
+                       " is its own ancestor: the nodes must form "
+                       "trees";
+                return false;
+            }
+            if (++steps > kMaxNodeDepth) {
+                *why = "the node tree is deeper than " + std::to_string(kMaxNodeDepth) +
+                       " levels (node " + std::to_string(i) + ")";
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool CheckGltfStructure(const std::string& fileName, const std::string& bytes, std::string* error) {
+    std::string json;
+    if (EndsWithNoCase(fileName, ".gltf")) {
+        json = bytes;
+    } else if (EndsWithNoCase(fileName, ".glb") && bytes.size() >= 20 &&
+               bytes.compare(0, 4, "glTF") == 0 && Le32(bytes, 4) == 2) {
+        const uint32_t length = Le32(bytes, 12);
+        if (bytes.compare(16, 4, "JSON") != 0 || length > bytes.size() - 20) {
+            *error = "cannot read " + fileName + ": its JSON chunk is damaged";
+            return false;
+        }
+        json = bytes.substr(20, length);
+    } else {
+        return true; // glTF 1.0 binaries and other formats go to the library as they are
+    }
+    const int depth = Depth(json.data(), json.size(), kMaxJsonDepth);
+    if (depth > kMaxJsonDepth) {
+        *error = "cannot read " + fileName + ": its JSON is nested deeper than " +
+                 std::to_string(kMaxJsonDepth) + " levels";
+        return false;
+    }
+    Value root;
+    if (!Parser(json.data(), json.size()).Parse(&root) || root.kind != Value::kObject) {
+        *error = "cannot read " + fileName + ": its JSON does not parse, or holds more than " +
+                 std::to_string(kMaxItems) + " items in one list";
+        return false;
+    }
+    std::string why;
+    if (!CheckNodes(root, &why)) {
+        *error = "cannot read " + fileName + ": " + why;
+        return false;
+    }
+    return true;
+}
+
+} // namespace modelconvert
