@@ -23,8 +23,8 @@
 #define GL_DEBUG_SEVERITY_HIGH 0x9146
 #define GL_DEBUG_OUTPUT 0x92E0
 
-typedef void (*GLDEBUGPROC)(GLenum source, GLenum type, GLuint id, GLenum severity,
-                            GLsizei length, const GLchar* message, const void* userParam);
+typedef void (*GLDEBUGPROC)(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei length,
+                            const GLchar* message, const void* userParam);
 
 inline int epoxy_gl_version() {
     return 30;
