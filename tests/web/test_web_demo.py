@@ -25,6 +25,10 @@ EMPTY_MODEL = "// MilkShape 3D ASCII\n\nFrames: 30\nFrame: 1\n\nMeshes: 0\n\nMat
 CLOUD_BOX = "data/objects/cloud box/cloud box.txt"
 TITLE_MODEL = "data/objects/qvn/qvn.txt"
 TIMEOUT = 60
+# DirectInput's keyboard reports the keys' state when it is read, once a frame: a key released
+# before the next read was never down for the program. Software rendering in a loaded browser
+# can take longer than a short tap for a frame, so the page's keys are held well past one.
+HOLD = 0.3
 
 
 def linux_run(h):
@@ -69,7 +73,7 @@ def web_run(h, host):
         time.sleep(1.5)
         title = page_shot(h, page, "web-title")
         for _ in range(10):
-            page.key("Return")
+            page.key("Return", HOLD)
             time.sleep(1.0)
             scene = page_shot(h, page, "web-scene")
             if harness.top_lit_share(scene, 100) > 0.5:
@@ -78,16 +82,10 @@ def web_run(h, host):
             h.fail("web: Return did not enter the scene")
         time.sleep(1.0)
         scene = page_shot(h, page, "web-scene")
-        # Escape back to the title, Escape to the end. Here a press is at times not seen
-        # (written down in the README's web section): the presses go on, a second apart,
-        # until the program ends, and how many it took is printed.
-        presses = 0
-        while page.exit_code() is None and presses < 8:
-            page.key("Escape")
-            presses += 1
-            time.sleep(1.0)
-        print("  web: the program ended after %d presses of Escape (Linux: 2)" % presses,
-              flush=True)
+        # Escape back to the title, Escape to the end, as on Linux.
+        page.key("Escape", HOLD)
+        time.sleep(1.0)
+        page.key("Escape", HOLD)
         h.check_equal(page.wait_exit(timeout=TIMEOUT), "0", "web: exit code")
         return title, scene, page.log()
 
