@@ -10,6 +10,10 @@
 #   platform/<folder>/windows/*.cpp    Windows (the real Win32, through mingw-w64)
 #   platform/<folder>/web/*.cpp        the browser
 #
+# The browser is POSIX as far as emscripten's C library goes: it also takes each linux/ file
+# that web/ does not replace with one of the same name (files, paths, the clocks, the PNG and
+# JPEG decoders are the same code; the X11 and GLX pieces, the threads and fontconfig are not).
+#
 # A build names the folders it takes; it never lists a file.
 
 # The host this build is for: linux, windows or web.
@@ -32,5 +36,14 @@ function(qv_platform_sources out folder)
     set(dir ${QV_PLATFORM_SOURCE_DIR}/${folder})
     file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c ${dir}/${QV_HOST}/*.cpp
         ${dir}/${QV_HOST}/*.c)
+    if(QV_HOST STREQUAL "web")
+        file(GLOB posix CONFIGURE_DEPENDS ${dir}/linux/*.cpp ${dir}/linux/*.c)
+        foreach(src ${posix})
+            get_filename_component(name ${src} NAME)
+            if(NOT EXISTS ${dir}/web/${name})
+                list(APPEND srcs ${src})
+            endif()
+        endforeach()
+    endif()
     set(${out} ${srcs} PARENT_SCOPE)
 endfunction()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Quorvane needs that are missing.
-# Usage: tools/deps.sh build|test
+# Usage: tools/deps.sh build|test|web   (web: what tools/build-web.sh needs)
 # As root it runs apt-get install -y; otherwise it prints the one sudo line and fails.
 set -euo pipefail
 
@@ -25,9 +25,15 @@ test_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev python3 xvf
     g++-mingw-w64-x86-64 mingw-w64-x86-64-dev wine wine64 libirrlicht-dev clang-format-14
     emscripten dpkg-dev chromium python3-websocket weston)
 
+# The browser build: emscripten, the Debian sources of its libraries (dpkg-dev unpacks them),
+# the faces its page preloads, and Chromium with python3-websocket to run and drive it.
+web_packages=(emscripten dpkg-dev fonts-liberation2 chromium python3-websocket)
+
 wanted=("${build_packages[@]}")
 if [ "${1:-build}" = "test" ]; then
     wanted+=("${test_packages[@]}")
+elif [ "${1:-build}" = "web" ]; then
+    wanted+=("${web_packages[@]}")
 fi
 
 missing=()

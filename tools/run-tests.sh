@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Quorvane with its tests and runs every test: the unit tests in one X server (started
 # here when there is no display), then the end-to-end tests, each script in an X server of its
-# own, then the Windows build's tests under Wine. Exits non-zero when any test failed.
+# own (the browser build's in headless Chromium among them), then the Windows build's tests
+# under Wine. Exits non-zero when any test failed.
 # Usage: tools/run-tests.sh [build-dir] [extra cmake arguments...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,6 +20,8 @@ status=0
 # focus or read their windows back from the X server, and run alone (RUN_SERIAL).
 tools/with-xserver.sh ctest --test-dir "$build_dir" --output-on-failure -LE e2e -j"$jobs" \
     || status=1
+# The browser build, staged beside this one for its end-to-end test (e2e.web_demo).
+tools/build-web.sh "$build_dir-web" >/dev/null || status=1
 # Side by side: the harness gives every script its own Xvfb and openbox.
 ctest --test-dir "$build_dir" --output-on-failure -L e2e -j"$jobs" || status=1
 # The Windows build, cross-built with mingw-w64, and its tests under Wine beside this build.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libraries the program's browser build links, from Debian's own sources, with
-# Debian's emscripten: zlib, libpng, libjpeg-turbo and FreeType, each installed under
+# Debian's emscripten: zlib, libpng, libjpeg-turbo, FreeType and SDL2 (its canvas, events and
+# WebGL 2 context serve the program's window, input and device as SDL does on Linux), each installed under
 # DIR/libs/prefix (headers, static libraries). The sources come through apt-get source under a
 # private APT configuration in DIR/libs/apt, which adds deb-src lines for the suites the machine
 # already uses and leaves its own configuration alone. Everything is cached in DIR/libs: a
@@ -98,5 +99,10 @@ if ! built freetype; then
         -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_PNG=ON \
         -DFT_REQUIRE_ZLIB=ON -DZLIB_LIBRARY="$prefix/lib/libz.a" \
         -DZLIB_INCLUDE_DIR="$prefix/include"
+fi
+if ! built sdl2; then
+    # No threads (the page's program runs on its main thread) and no shared library.
+    cmake_build sdl2 "$(fetch libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+        -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF
 fi
 echo "$prefix"

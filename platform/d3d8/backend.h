@@ -79,6 +79,11 @@ class Backend {
 
     // Buffers: created from their initial contents; a discarding write replaces the whole.
     virtual BufferId CreateBuffer(UINT length, bool dynamic, const uint8_t* bytes) = 0;
+    // An index buffer: a backend whose API fixes a buffer's use when it is made (WebGL binds an
+    // element buffer to no other use) makes it as one; by default it is any buffer.
+    virtual BufferId CreateIndexBuffer(UINT length, bool dynamic, const uint8_t* bytes) {
+        return CreateBuffer(length, dynamic, bytes);
+    }
     virtual void WriteBuffer(BufferId buffer, UINT offset, UINT size, const uint8_t* bytes) = 0;
     virtual void ReplaceBuffer(BufferId buffer, UINT length, const uint8_t* bytes) = 0;
     // A write to a static vertex buffer of `stride`-byte vertices: [offset, offset + size)

@@ -9,7 +9,8 @@
 namespace platform {
 namespace d3d8 {
 
-BufferStorage::BufferStorage(Device* device, UINT length, DWORD usage, D3DPOOL pool, bool dropsCopy)
+BufferStorage::BufferStorage(Device* device, UINT length, DWORD usage, D3DPOOL pool, bool dropsCopy,
+                             bool indices)
     : device_(device), usage_(usage), pool_(pool),
       bytes_(static_cast<uint8_t*>(std::calloc(length, 1))), length_(length),
       dropsCopy_(dropsCopy && pool != D3DPOOL_SYSTEMMEM && !(usage & D3DUSAGE_DYNAMIC) &&
@@ -18,7 +19,9 @@ BufferStorage::BufferStorage(Device* device, UINT length, DWORD usage, D3DPOOL p
         throw std::bad_alloc();
     // The backend's copy starts undefined, as the contents do on Direct3D: the first write is
     // its only upload.
-    buffer_ = device_->backend().CreateBuffer(length, (usage & D3DUSAGE_DYNAMIC) != 0, nullptr);
+    const bool dynamic = (usage & D3DUSAGE_DYNAMIC) != 0;
+    buffer_ = indices ? device_->backend().CreateIndexBuffer(length, dynamic, nullptr)
+                      : device_->backend().CreateBuffer(length, dynamic, nullptr);
 }
 
 BufferStorage::~BufferStorage() {

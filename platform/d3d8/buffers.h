@@ -9,6 +9,8 @@
 
 #include <d3d8.h>
 
+#include <type_traits>
+
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -21,8 +23,10 @@ class Device;
 // The storage and locking shared by both buffer kinds.
 class BufferStorage {
   public:
-    // `dropsCopy`: the copy may go once written (a static vertex buffer).
-    BufferStorage(Device* device, UINT length, DWORD usage, D3DPOOL pool, bool dropsCopy);
+    // `dropsCopy`: the copy may go once written (a static vertex buffer); `indices`: it is an
+    // index buffer.
+    BufferStorage(Device* device, UINT length, DWORD usage, D3DPOOL pool, bool dropsCopy,
+                  bool indices);
     ~BufferStorage();
     HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags);
     // vertexStride: the size of one vertex of a vertex buffer, 0 for an index buffer.
@@ -70,7 +74,9 @@ template <typename Interface> class Buffer : public DeviceResource<Interface> {
   protected:
     Buffer(Device* device, UINT length, DWORD usage, D3DPOOL pool, bool dropsCopy,
            UINT vertexStride)
-        : DeviceResource<Interface>(device), storage_(device, length, usage, pool, dropsCopy),
+        : DeviceResource<Interface>(device),
+          storage_(device, length, usage, pool, dropsCopy,
+                   std::is_same<Interface, IDirect3DIndexBuffer8>::value),
           vertexStride_(vertexStride) {}
 
     // The fields both descriptions share.

@@ -11,7 +11,8 @@
 //   that one big mesh is rasterised in parts while its later triangles and the rest of the frame
 //   are set up;
 // - and every so many triangles whatever the frame, which keeps each part of a heavy frame
-//   small (on llvmpipe that took a third off the cost of setting up a big frame).
+//   small (on llvmpipe that took a third off the cost of setting up a big frame). The count
+//   runs on across frames, but starts again at a read-back of the target.
 // Only a triangle list can be split, so counts are of vertices and a part is whole triangles.
 // The parts pay only where the rasteriser's threads find a core free to run beside the calling
 // thread: on a loaded machine each part costs context switches and gains no frames, and the
@@ -58,9 +59,13 @@ class FlushPlan {
     bool Drawn(uint32_t vertices);
     // The frame ends: the parts of the next frame follow from this one's count.
     void EndFrame();
+    // A read-back of the target waited for everything drawn: the count since the last flush
+    // starts again, so that where the flushes of what is drawn next fall does not depend on
+    // what was drawn before it (on softpipe a flush between blended draws can move a pixel).
+    void HandedOver() { sinceFlush_ = 0; }
 
   private:
-    uint32_t sinceFlush_ = 0; // vertices drawn since the last flush, across frames
+    uint32_t sinceFlush_ = 0; // since the last flush or read-back, across frames
     uint64_t frameDrawn_ = 0; // vertices drawn in this frame
     uint64_t early_ = 0;      // the early point, flushed at the end of the draw reaching it
     uint64_t thirds_[2] = {}; // the points that split a big draw

@@ -5,6 +5,7 @@
 #include "d3d8_gl/gl_backend.h"
 #include "d3d8_gl/gl_profile.h"
 #include "d3d8_gl/glx_context.h"
+#include "d3d8_gl/probe_window.h"
 #include "win32/host_memory.h"
 #include "win32/sdl_window.h"
 
@@ -74,7 +75,7 @@ const AdapterLimits& GlAdapter::Limits() {
     SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
     SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
     RequestGlContext(0, kProbeDepthBits, 0);
-    SDL_Window* window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_Window* window = OpenProbeWindow();
     if (!window) {
         std::fprintf(stderr, "d3d8: cannot probe OpenGL: %s\n", SDL_GetError());
         return limits;
@@ -101,7 +102,7 @@ const AdapterLimits& GlAdapter::Limits() {
     } else {
         std::fprintf(stderr, "d3d8: no %s context: %s\n", ActiveGlProfile().name, SDL_GetError());
     }
-    SDL_DestroyWindow(window);
+    CloseProbeWindow(window);
     if (previousContext)
         SDL_GL_MakeCurrent(previousWindow, previousContext);
     return limits;

@@ -33,6 +33,7 @@ class GlBackend final : public Backend {
     ~GlBackend() override;
 
     BufferId CreateBuffer(UINT length, bool dynamic, const uint8_t* bytes) override;
+    BufferId CreateIndexBuffer(UINT length, bool dynamic, const uint8_t* bytes) override;
     void WriteBuffer(BufferId buffer, UINT offset, UINT size, const uint8_t* bytes) override;
     void ReplaceBuffer(BufferId buffer, UINT length, const uint8_t* bytes) override;
     void WriteVertices(BufferId buffer, UINT stride, UINT offset, UINT size, UINT length,
@@ -103,10 +104,15 @@ class GlBackend final : public Backend {
         UINT indexSize = 0;
         UINT length = 0; // of the plain contents
         bool written = false;
+        bool elements = false;      // an index buffer, made and written as an element buffer
         ChunkBounds bounds;         // of its triangles, for draws that leave out what cannot show
         std::vector<uint8_t> plain; // the plain contents, kept where GL cannot read them back
     };
     Weld* WeldOf(BufferId buffer);
+    // Makes a buffer on the target it keeps (WebGL lets an element buffer be bound to no other).
+    BufferId MakeBuffer(UINT length, bool dynamic, const uint8_t* bytes, bool elements);
+    // Binds the buffer on the target it was made for; returns that target.
+    GLenum BindForWriting(BufferId buffer);
     // A welded triangle-list draw without the runs of triangles that lie outside the clip
     // volume (see chunk_cull.h).
     void DrawWeldedVisible(const DrawCall& call, const DeviceState& state, const Weld& weld);

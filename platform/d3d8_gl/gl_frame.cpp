@@ -3,6 +3,7 @@
 #include "d3d8_gl/gl_backend.h"
 #include "d3d8_gl/gl_debug.h"
 #include "d3d8_gl/gl_profile.h"
+#include "d3d8_gl/host_frame.h"
 #include "d3d8_gl/texel_order.h"
 #include "d3d8_gl/visible_quad.h"
 
@@ -217,6 +218,7 @@ void GlBackend::Present(const RECT* sourceRect, const RECT* destRect) {
         // The frame is in the window already. Rectangles need a copy: later frames go offscreen.
         ClearBars();
         SDL_GL_SwapWindow(window_);
+        HandFrameToHost();
         if (sourceRect || destRect)
             LeaveWindowFramebuffer();
         PlaceBackBuffer();
@@ -261,6 +263,7 @@ void GlBackend::Present(const RECT* sourceRect, const RECT* destRect) {
                           windowHeight_ - bottom, GL_COLOR_BUFFER_BIT,
                           sameSize ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(window_);
+    HandFrameToHost();
     gl_.BindDrawFramebuffer(target_);
     PlaceBackBuffer();
     QV_GL_CHECK("Present");
@@ -278,6 +281,7 @@ void GlBackend::ReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, DWOR
 
 void GlBackend::ReadBackBuffer(DWORD* pixels) {
     MakeCurrent();
+    flushPlan_.HandedOver(); // the read waits for everything drawn so far
     const GLint width = static_cast<GLint>(parameters_.BackBufferWidth);
     const GLint height = static_cast<GLint>(parameters_.BackBufferHeight);
     gl_.Enable(GL_SCISSOR_TEST, false);

@@ -28,18 +28,41 @@ bool ChunkCulling() {
 
 } // namespace
 
-BufferId GlBackend::CreateBuffer(UINT length, bool dynamic, const uint8_t* bytes) {
+BufferId GlBackend::MakeBuffer(UINT length, bool dynamic, const uint8_t* bytes, bool elements) {
     MakeCurrent();
     GLuint buffer = 0;
     glGenBuffers(1, &buffer);
-    gl_.BindArrayBuffer(buffer);
-    glBufferData(GL_ARRAY_BUFFER, length, bytes, dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
     if (Weld* weld = WeldOf(buffer)) {
         *weld = Weld{};
         weld->length = length;
+        weld->elements = elements;
     }
+    const GLenum target = elements ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER;
+    if (elements)
+        gl_.BindElementBuffer(buffer);
+    else
+        gl_.BindArrayBuffer(buffer);
+    glBufferData(target, length, bytes, dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
     QV_GL_CHECK("CreateBuffer");
     return buffer;
+}
+
+BufferId GlBackend::CreateBuffer(UINT length, bool dynamic, const uint8_t* bytes) {
+    return MakeBuffer(length, dynamic, bytes, false);
+}
+
+BufferId GlBackend::CreateIndexBuffer(UINT length, bool dynamic, const uint8_t* bytes) {
+    return MakeBuffer(length, dynamic, bytes, true);
+}
+
+GLenum GlBackend::BindForWriting(BufferId buffer) {
+    const Weld* weld = WeldOf(buffer);
+    if (weld && weld->elements) {
+        gl_.BindElementBuffer(buffer);
+        return GL_ELEMENT_ARRAY_BUFFER;
+    }
+    gl_.BindArrayBuffer(buffer);
+    return GL_ARRAY_BUFFER;
 }
 
 GlBackend::Weld* GlBackend::WeldOf(BufferId buffer) {
@@ -101,8 +124,7 @@ void GlBackend::ReadBuffer(BufferId buffer, UINT length, uint8_t* bytes) {
         const std::vector<uint8_t> plain = PlainContents(buffer, *weld);
         std::memcpy(bytes, plain.data(), std::min<size_t>(length, plain.size()));
     } else {
-        gl_.BindArrayBuffer(buffer);
-        glGetBufferSubData(GL_ARRAY_BUFFER, 0, length, bytes);
+        glGetBufferSubData(BindForWriting(buffer), 0, length, bytes);
     }
     QV_GL_CHECK("Lock (buffer)");
 }
@@ -113,8 +135,7 @@ void GlBackend::WriteBuffer(BufferId buffer, UINT offset, UINT size, const uint8
         Unweld(buffer, *weld);
         weld->written = true;
     }
-    gl_.BindArrayBuffer(buffer);
-    glBufferSubData(GL_ARRAY_BUFFER, offset, size, bytes);
+    glBufferSubData(BindForWriting(buffer), offset, size, bytes);
     QV_GL_CHECK("Unlock");
 }
 
@@ -136,8 +157,8 @@ void GlBackend::WriteVertices(BufferId buffer, UINT stride, UINT offset, UINT si
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(welded.vertices.size()),
                  welded.vertices.data(), GL_STATIC_DRAW);
     glGenBuffers(1, &weld->indices);
-    glBindBuffer(GL_COPY_WRITE_BUFFER, weld->indices);
-    glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(welded.indices.size()),
+    gl_.BindElementBuffer(weld->indices); // its first binding: WebGL keeps it an element buffer
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(welded.indices.size()),
                  welded.indices.data(), GL_STATIC_DRAW);
     weld->stride = stride;
     weld->indexSize = welded.indexSize;
@@ -164,10 +185,10 @@ void GlBackend::ReplaceBuffer(BufferId buffer, UINT length, const uint8_t* bytes
         Unweld(buffer, *weld);
         weld->written = true;
     }
-    gl_.BindArrayBuffer(buffer);
+    const GLenum target = BindForWriting(buffer);
     // Fresh storage: the GPU may still read the old one, and nobody waits for it.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(length), nullptr, GL_DYNAMIC_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(length), bytes);
+    glBufferData(target, static_cast<GLsizeiptr>(length), nullptr, GL_DYNAMIC_DRAW);
+    glBufferSubData(target, 0, static_cast<GLsizeiptr>(length), bytes);
     QV_GL_CHECK("Unlock");
 }
 

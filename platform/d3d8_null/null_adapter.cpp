@@ -4,6 +4,10 @@
 #include "d3d8_null/null_counts.h"
 #include "d3d8_null/null_direct3d.h"
 
+#include <deque>
+#include <mutex>
+#include <exception>
+
 namespace platform {
 namespace d3d8_null {
 
@@ -13,12 +17,15 @@ const UINT kWindowWidth = 640, kWindowHeight = 480;
 
 class NullAdapter final : public Adapter {
   public:
-    const AdapterLimits& Limits() override {
-        // The memory of a modest machine, the same on every host, so that what the null
-        // device refuses does not depend on where it runs.
-        static const AdapterLimits limits{true, 8192, 8, 4, uint64_t(2) << 30, false, false};
-        return limits;
+    explicit NullAdapter(const NullLimits& limits)
+        : limits_{true, limits.maxTextureSize, 8, 4, limits.memoryBytes, false, false} {}
+
+    bool Reports(const NullLimits& limits) const {
+        return limits_.maxTextureSize == limits.maxTextureSize &&
+               limits_.memoryBytes == limits.memoryBytes;
     }
+
+    const AdapterLimits& Limits() override { return limits_; }
     HRESULT DisplayMode(D3DDISPLAYMODE* mode) override {
         *mode = {1024, 768, 60, D3DFMT_X8R8G8B8};
         return D3D_OK;
@@ -33,7 +40,23 @@ class NullAdapter final : public Adapter {
         backend->reset(new NullBackend(parameters));
         return D3D_OK;
     }
+
+  private:
+    const AdapterLimits limits_;
 };
+
+// The adapter reporting `limits`, made on first use and kept for the process: a Direct3D object
+// and its devices refer to their adapter to the end. A process asks for one or two sets.
+NullAdapter& AdapterFor(const NullLimits& limits) {
+    static std::mutex mutex;
+    static std::deque<NullAdapter> adapters; // never moves what it holds
+    std::lock_guard<std::mutex> lock(mutex);
+    for (NullAdapter& adapter : adapters)
+        if (adapter.Reports(limits))
+            return adapter;
+    adapters.emplace_back(limits);
+    return adapters.back();
+}
 
 } // namespace
 
@@ -42,13 +65,18 @@ NullTally& NullCounts() {
     return tally;
 }
 
-IDirect3D8* CreateNullDirect3D() {
-    static NullAdapter adapter;
-    return d3d8::CreateDirect3D(D3D_SDK_VERSION, adapter);
+IDirect3D8* CreateNullDirect3D(const NullLimits& limits) {
+    try {
+        return d3d8::CreateDirect3D(D3D_SDK_VERSION, AdapterFor(limits));
+    } catch (const std::exception&) { // no memory for it, or no lock
+        return nullptr;
+    }
 }
 
-IDirect3DDevice8* CreateNullDevice(UINT width, UINT height) {
-    IDirect3D8* direct3D = CreateNullDirect3D();
+IDirect3DDevice8* CreateNullDevice(UINT width, UINT height, const NullLimits& limits) {
+    IDirect3D8* direct3D = CreateNullDirect3D(limits);
+    if (!direct3D)
+        return nullptr;
     D3DPRESENT_PARAMETERS parameters{};
     parameters.BackBufferWidth = width;
     parameters.BackBufferHeight = height;

@@ -5,7 +5,11 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#ifdef __EMSCRIPTEN__
+typedef struct _FcConfig FcConfig; // no fontconfig in the browser: web/font_matcher.cpp matches
+#else
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <memory>
 #include <string>

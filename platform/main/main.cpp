@@ -19,7 +19,9 @@ int Run() {
     // One heap for every thread. The loaders' and the driver's threads allocate in passing; in
     // heaps of their own, what they free stays resident with each heap's top, which trimming
     // does not reach. Before any thread starts, as the limit binds only heaps yet to be made.
+#ifdef M_ARENA_MAX // the page's allocator has one heap only
     mallopt(M_ARENA_MAX, 1);
+#endif
     // SIGINT, SIGTERM and SIGHUP end the program as closing its window does, at any moment;
     // SDL's own handlers would leave a message box deaf to them and SIGHUP fatal.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

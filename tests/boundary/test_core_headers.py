@@ -27,7 +27,7 @@ PLATFORM_LIBRARIES = [
     ("epoxy/gl.h", "platform/d3d8_gl/gl_backend.cpp"),
     ("GL/gl.h", "platform/d3d8_gl/gl_backend.cpp"),
     ("ft2build.h", "platform/gdi/font_face.cpp"),
-    ("fontconfig/fontconfig.h", "platform/gdi/font_matcher.cpp"),
+    ("fontconfig/fontconfig.h", "platform/gdi/linux/font_matcher.cpp"),
     ("png.h", "platform/d3dx/linux/image_png.cpp"),
     ("jpeglib.h", "platform/d3dx/linux/image_jpeg.cpp"),
     ("zlib.h", "platform/d3dx/linux/image_png.cpp"),

@@ -3,12 +3,14 @@
 // for Windows with mingw-w64, where it takes d3d8.dll's Direct3DCreate8 at run time.
 //
 //   qv_diff_render [--fresh-devices] FIRST_SEED COUNT OUTPUT_FILE
+//   qv_diff_render [--fresh-devices] --seeds OUTPUT_FILE SEED...
 //   qv_diff_render [--fresh-devices] --resolved OUTPUT_FILE SEED...
 //   qv_diff_render [--fresh-devices] --variants OUTPUT_FILE SEED...
 //
-// COUNT random scenes from FIRST_SEED on, then every directed scene; or each SEED's scene with
-// its adjudicated cases resolved (see ResolvedScene); or each SEED's scene with every variant of
-// it (see VariantScene).
+// COUNT random scenes from FIRST_SEED on, then every directed scene; or each SEED's scene, in
+// the order given (to find which earlier scenes change a later one's drawing); or each SEED's
+// scene with its adjudicated cases resolved (see ResolvedScene); or each SEED's scene with every
+// variant of it (see VariantScene).
 #include "adjudicated.h"
 #include "results.h"
 #include "scene.h"
@@ -131,6 +133,12 @@ int main(int argc, char** argv) {
                 if (differential::FindAdjudicatedCase(differential::GenerateScene(seed)))
                     groups.push_back({seed | differential::kResolvedBit});
             }
+    } else if (argc >= 3 && std::strcmp(argv[1], "--seeds") == 0) {
+        output = argv[2];
+        for (int i = 3; i < argc; ++i) {
+            const uint64_t seed = std::strtoull(argv[i], nullptr, 10);
+            groups.push_back({seed, seed | differential::kRepeatBit});
+        }
     } else if (argc >= 3 && std::strcmp(argv[1], "--resolved") == 0) {
         output = argv[2];
         for (int i = 3; i < argc; ++i)
@@ -148,6 +156,7 @@ int main(int argc, char** argv) {
     } else {
         std::fprintf(stderr,
                      "usage: qv_diff_render [--fresh-devices] FIRST_SEED COUNT OUTPUT_FILE\n"
+                     "       qv_diff_render [--fresh-devices] --seeds OUTPUT_FILE SEED...\n"
                      "       qv_diff_render [--fresh-devices] --resolved OUTPUT_FILE SEED...\n"
                      "       qv_diff_render [--fresh-devices] --variants OUTPUT_FILE SEED...\n");
         return 2;

@@ -16,6 +16,7 @@
 #include "model/model.h"
 #include "model/model_reader.h"
 #include "model/milkshape_text.h"
+#include "program_limits.h"
 #include "read_failure.h"
 
 namespace modelcheck {
@@ -143,9 +144,13 @@ class TextureProbe : public ModelTextureLoader {
                           std::to_string(top.Height) +
                           (top.Format == D3DFMT_A8R8G8B8 ? ", with alpha" : ", opaque");
         } else if (check.found != Found::Missing) {
-            check.image = result == D3DERR_INVALIDCALL
-                              ? "an image of a size the program refuses"
-                              : "not an image the program reads (BMP, PNG, JPEG or TGA)";
+            check.image =
+                result == D3DERR_INVALIDCALL ? "an image of a size the program refuses"
+                : result == D3DERR_OUTOFVIDEOMEMORY
+                    ? "an image that takes more texture memory than the program's device has (an "
+                      "eighth of this machine's memory, or less as QUORVANE_TEXTURE_MEMORY_MB "
+                      "says)"
+                    : "not an image the program reads (BMP, PNG, JPEG or TGA)";
         }
         checks.push_back(check);
         return result;
@@ -212,9 +217,9 @@ ModelCheck CheckModel(const std::string& path, const Slot* slot) {
     }
 
     const std::string text = ReadAll(path);
-    // The program's own device over a backend that draws nothing: its rules and refusals, no
-    // display.
-    IDirect3DDevice8* device = platform::d3d8_null::CreateNullDevice(64, 64);
+    // The program's own device over a backend that draws nothing: its rules and refusals, and
+    // the limits it has on this host, without a display.
+    IDirect3DDevice8* device = platform::d3d8_null::CreateNullDevice(64, 64, ProgramDeviceLimits());
     Model model;
     ModelReadTrace trace = {};
     std::string directory;

@@ -41,13 +41,31 @@ bool WriteAll(int fd, const std::string& bytes) {
     return true;
 }
 
+// The address sanitizer reserves terabytes of address space for its shadow memory, so a child
+// of a sanitizer build cannot even start under an address-space limit; there the CPU limit and
+// the watchdog still bound it.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORVANE_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORVANE_ADDRESS_SANITIZER 1
+#endif
+#if defined(QUORVANE_ADDRESS_SANITIZER)
+constexpr bool kAddressLimitWorks = false;
+#else
+constexpr bool kAddressLimitWorks = true;
+#endif
+
 // In the child: limits, the import, the result down the pipe. Never returns.
 [[noreturn]] void RunChild(int out, const std::string& path, const ImportOptions& options,
                            const ImportLimits& limits) {
     const rlim_t bytes = rlim_t(limits.memoryMiB) << 20;
     const rlimit memory = {bytes, bytes};
     const rlimit cpu = {rlim_t(limits.cpuSeconds), rlim_t(limits.cpuSeconds) + 1};
-    if (setrlimit(RLIMIT_AS, &memory) != 0 || setrlimit(RLIMIT_CPU, &cpu) != 0)
+    if ((kAddressLimitWorks && setrlimit(RLIMIT_AS, &memory) != 0) ||
+        setrlimit(RLIMIT_CPU, &cpu) != 0)
         _exit(3);
     // No core files of a crash in the library; its messages stay in the child.
     const rlimit noCore = {0, 0};

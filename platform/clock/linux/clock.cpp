@@ -6,7 +6,6 @@
 #include <windows.h>
 #include <platform_clock.h>
 
-#include <cerrno>
 #include <ctime>
 
 namespace {
@@ -84,12 +83,4 @@ DWORD timeGetTime() {
     const int64_t milliseconds =
         (counts / frequency) * 1000 + (counts % frequency) * 1000 / frequency;
     return static_cast<DWORD>(milliseconds);
-}
-
-void Sleep(DWORD milliseconds) {
-    timespec span{static_cast<time_t>(milliseconds / 1000),
-                  static_cast<long>(milliseconds % 1000) * 1000000};
-    // A signal cuts the sleep short; sleep on for what is left.
-    while (nanosleep(&span, &span) != 0 && errno == EINTR) {
-    }
 }

@@ -191,7 +191,9 @@ sanitized(program_path), sanitizer_findings(stderr).
 Places and hosts: harness.SOURCE_DIR, harness.default_run_dir(), harness.windows_run_dir()
 ($QUORVANE_WINDOWS_RUN_DIR, default build-windows/run, or None without quorvane.exe),
 harness.wine_env(), harness.TITLE; harness.HOSTS (name: Host class), harness.Host (the base
-of every host), harness.host_for(run_dir=None, name=None) (the host a program there runs on).
+of every host), harness.host_for(run_dir=None, name=None) (the host a program there runs on);
+harness.web_run_dir() ($QUORVANE_WEB_RUN_DIR, default build-web, or None without a staged
+browser build) and harness.BrowserHost (its page(files, artifacts) and missing(): hosts.py).
 
 Wayland (wayland.py): h.program(host="wayland") runs the Linux build on weston nested in the
 script's X display (WAYLAND_DISPLAY set, no DISPLAY); keys, pointer and pixels work as on X,
@@ -204,7 +206,7 @@ test on a desktop; then run the tests one at a time).
 """
 
 from .core import SOURCE_DIR, Failure, default_run_dir
-from .hosts import HOSTS, Host, host_for, windows_run_dir, wine_env
+from .hosts import HOSTS, BrowserHost, Host, host_for, web_run_dir, windows_run_dir, wine_env
 from .logs import (INIT_DONE, INIT_FAILED, LOG_CREATED, LOG_SUCCESSFUL, SHUTDOWN_LINES,
                    MessageBox, config_log, consecutive, split_lines)
 from .pixels import PixelError, Pixels, read_pixels
@@ -218,6 +220,7 @@ from .scenes import (BACK_BUFFER, DEVICE_TOLERANCE, READOUT, agreement, back_buf
 
 __all__ = [
     "SOURCE_DIR", "Failure", "default_run_dir", "HOSTS", "Host", "host_for", "windows_run_dir", "wine_env",
+    "BrowserHost", "web_run_dir",
     "INIT_DONE", "INIT_FAILED", "LOG_CREATED", "LOG_SUCCESSFUL", "SHUTDOWN_LINES", "MessageBox",
     "config_log", "consecutive", "split_lines", "PixelError", "Pixels", "read_pixels", "TITLE",
     "Instance", "Program", "Harness", "main", "main_parallel", "SANITIZER_OPTIONS", "sanitized",

@@ -5,6 +5,12 @@ other method of Program is the same on every host.
     name             kind     the program              the screen
     "linux"          Linux    ./quorvane, DISPLAY set  the script's X display (XScreen)
     "windows"        Windows  wine quorvane.exe        the script's X display (XScreen)
+    "web"            browser  the page of build-web/   headless Chromium (one per page)
+
+The browser host runs no process of its own: the program is the page, and a script opens it
+with host.page(files) (harness.web_run_dir() finds the staged build), which offers log(),
+stderr(), exit_code(), wait_log(line), wait_exit(), key(name), shot(name) (the canvas as a
+PNG), box() and click_box_ok() (the page's message box).
     "wayland"        Linux    ./quorvane, WAYLAND_DISPLAY set, no DISPLAY
                                                        weston nested in the script's X display
                                                        (wayland.py: WestonScreen)
@@ -36,7 +42,7 @@ import pathlib
 import subprocess
 import time
 
-from . import processes, wayland, xserver
+from . import chromium, processes, wayland, xserver
 from .core import SOURCE_DIR, Failure, default_run_dir
 from .logs import boxes_on_stderr
 
@@ -158,7 +164,34 @@ class WaylandHost(Host):
         wayland.stop_shared_screen()
 
 
-HOSTS = {host.name: host for host in (Host, WineHost, WaylandHost)}
+class BrowserHost(Host):
+    """The browser build (tools/build-web.sh) in headless Chromium: the staged folder holds
+    index.html and quorvane.wasm, with the run folder packed into quorvane.data. Its message
+    boxes are the page's dialog, echoed on the page's stderr as on Linux."""
+    name = "web"
+    program_file = "quorvane.wasm"
+    counts_frames = False
+    boxes_on_stderr = True
+
+    def command(self):
+        raise Failure("the browser build runs as a page: use host.page()")
+
+    @staticmethod
+    def missing():
+        """Why no page can be opened here (Chromium or python3-websocket missing), or None."""
+        return chromium.missing()
+
+    def page(self, files=None, artifacts=None):
+        return chromium.Page(self.run_dir, files, artifacts)
+
+
+HOSTS = {host.name: host for host in (Host, WineHost, WaylandHost, BrowserHost)}
+
+
+def web_run_dir():
+    """$QUORVANE_WEB_RUN_DIR (default build-web), or None when no browser build is staged."""
+    path = pathlib.Path(os.environ.get("QUORVANE_WEB_RUN_DIR", str(SOURCE_DIR / "build-web")))
+    return path if (path / BrowserHost.program_file).exists() else None
 
 
 def windows_run_dir():

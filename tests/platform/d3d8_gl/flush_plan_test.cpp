@@ -119,6 +119,30 @@ TEST(FlushPlan, PlansPartsOnlyWithCoresFreeForTheRasteriser) {
     }
 }
 
+// The count towards the flush every so many triangles runs on across frames but starts again
+// at a read-back, which waited for everything drawn: what is drawn after a read-back is
+// flushed where it would be on a new device.
+TEST(FlushPlan, TheCountTowardsTheNextFlushStartsAgainAtAReadBack) {
+    const struct {
+        const char* name;
+        bool readBack; // else the frame ends
+        uint32_t room; // of the next draw
+    } cases[] = {{"a read-back", true, FlushPlan::kEvery}, {"a frame's end", false, 6}};
+    const uint32_t every = FlushPlan::kEvery;
+    for (const auto& c : cases) {
+        FlushPlan plan;
+        plan.SetSpareCores(0.0); // no parts: only the flush every so many triangles
+        plan.BeginDraw(every - 6);
+        EXPECT_FALSE(plan.Drawn(every - 6)) << c.name;
+        if (c.readBack)
+            plan.HandedOver();
+        else
+            plan.EndFrame();
+        plan.BeginDraw(300);
+        EXPECT_EQ(plan.Room(), c.room) << c.name;
+    }
+}
+
 TEST(FlushPlan, SoftwareRasterisersAreKnownByTheirRendererString) {
     EXPECT_TRUE(platform::d3d8_gl::SoftwareRasteriser("llvmpipe (LLVM 15.0.6, 256 bits)"));
     EXPECT_TRUE(platform::d3d8_gl::SoftwareRasteriser("softpipe"));

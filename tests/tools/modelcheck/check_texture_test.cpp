@@ -4,6 +4,8 @@
 // texture loading; the model loads only when every one of them does.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 
 #include "check_test_support.h"
@@ -75,12 +77,21 @@ TEST(CheckTextures, ATextureFoundOutsideTheDataFolderIsFlagged) {
     Scratch scratch;
     scratch.Write("run/data/objects/rock/stone.bmp", TinyBmp());
     scratch.Write("elsewhere/stone.bmp", TinyBmp());
+    // Links planted beside the model: one to a file in the data folder, one out of it.
+    ASSERT_EQ(symlink("../../objects/rock/stone.bmp",
+                      (scratch.path + "/run/data/objects/rock/near.bmp").c_str()),
+              0);
+    ASSERT_EQ(symlink((scratch.path + "/elsewhere/stone.bmp").c_str(),
+                      (scratch.path + "/run/data/objects/rock/far.bmp").c_str()),
+              0);
     const struct {
         const char* name;
         bool outside;
     } cases[] = {
         {"stone.bmp", false},
+        {"near.bmp", false},
         {"..\\..\\..\\..\\elsewhere\\stone.bmp", true},
+        {"far.bmp", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

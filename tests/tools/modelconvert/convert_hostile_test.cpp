@@ -18,6 +18,22 @@
 namespace converttest {
 namespace {
 
+// Under the address sanitizer the converter's child runs without an address-space limit (the
+// sanitizer's shadow memory needs more), so no row can meet that limit there.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORVANE_TEST_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORVANE_TEST_ADDRESS_SANITIZER 1
+#endif
+#if defined(QUORVANE_TEST_ADDRESS_SANITIZER)
+constexpr bool kAddressLimitBinds = false;
+#else
+constexpr bool kAddressLimitBinds = true;
+#endif
+
 using checktest::Scratch;
 
 // One triangle: three positions and three 16-bit indices, base64.
@@ -188,6 +204,8 @@ TEST_F(Hostile, WhatTheImporterCannotSurviveEndsInOneLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        if (!kAddressLimitBinds && std::string(c.says).find("MiB of memory") != std::string::npos)
+            continue; // the sanitizer's own allocator refuses the block first
         const ToolRun run = Convert(c.name, c.text, "--time-limit 2 --memory-limit 512");
         EXPECT_EQ(1, run.exitCode) << run.out;
         EXPECT_NE(std::string::npos, run.out.find(c.says)) << run.out;

@@ -1,0 +1,153 @@
+#!/usr/bin/env python3
+"""The browser build (tools/build-web.sh) in headless Chromium beside the Linux build under
+Xvfb, driven alike: the same logs byte for byte, the same title and scene within the tolerance
+the Windows comparison uses, and a failed start-up showing its box in the page and ending the
+run as on Linux.
+
+As in the Windows comparison, what depends on the clock is taken out: the cloud box is an empty
+model on both (the page is handed the file before the program starts), the title model's turn
+and the frame-rate read-out are masked. The page's canvas is the back buffer's size with no
+frame around it, so its screenshot is compared as it is; the Linux one is resampled from its
+client area as there.
+
+Exits 77 (skipped) without Chromium, python3-websocket or a staged browser build.
+"""
+import pathlib
+import sys
+import time
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "e2e"))
+import harness  # noqa: E402
+
+TOLERANCE = harness.DEVICE_TOLERANCE
+AGREEING = {"title": 0.98, "scene": 0.90}
+EMPTY_MODEL = "// MilkShape 3D ASCII\n\nFrames: 30\nFrame: 1\n\nMeshes: 0\n\nMaterials: 0\n"
+CLOUD_BOX = "data/objects/cloud box/cloud box.txt"
+TITLE_MODEL = "data/objects/qvn/qvn.txt"
+TIMEOUT = 60
+# DirectInput's keyboard reports the keys' state when it is read, once a frame: a key released
+# before the next read was never down for the program. Software rendering in a loaded browser
+# can take longer than a short tap for a frame, so the page's keys are held well past one.
+HOLD = 0.3
+
+
+def linux_run(h):
+    """(title, scene, log) of the Linux build: Return into the scene, Escape, Escape."""
+    with h.program() as q:
+        q.config()
+        (q.workdir / CLOUD_BOX).write_text(EMPTY_MODEL)
+        q.start()
+        q.wait_window(timeout=TIMEOUT)
+        q.wait_engine(timeout=TIMEOUT)
+        q.focus()
+        time.sleep(1.5)
+        title = harness.back_buffer_shot(q, "linux-title")
+        for _ in range(10):
+            q.tap("Return", 0.05)
+            time.sleep(1.0)
+            scene = harness.back_buffer_shot(q, "linux-scene")
+            if harness.top_lit_share(scene, 100) > 0.5:
+                break
+        else:
+            h.fail("linux: Return did not enter the scene")
+        time.sleep(1.0)
+        scene = harness.back_buffer_shot(q, "linux-scene")
+        q.tap("Escape", 0.05)
+        time.sleep(1.0)
+        q.tap("Escape", 0.05)
+        h.check_equal(q.wait_exit(timeout=TIMEOUT), 0, "linux: exit code")
+        return title, scene, q.log()
+
+
+def page_shot(h, page, name):
+    try:
+        return harness.read_pixels(page.shot(name))
+    except harness.PixelError as error:
+        h.fail(str(error))
+
+
+def web_run(h, host):
+    """The same of the page."""
+    with host.page({CLOUD_BOX: EMPTY_MODEL}, h.artifacts) as page:
+        page.wait_log(harness.INIT_DONE, timeout=TIMEOUT)
+        time.sleep(1.5)
+        title = page_shot(h, page, "web-title")
+        for _ in range(10):
+            page.key("Return", HOLD)
+            time.sleep(1.0)
+            scene = page_shot(h, page, "web-scene")
+            if harness.top_lit_share(scene, 100) > 0.5:
+                break
+        else:
+            h.fail("web: Return did not enter the scene")
+        time.sleep(1.0)
+        scene = page_shot(h, page, "web-scene")
+        # Escape back to the title, Escape to the end, as on Linux.
+        page.key("Escape", HOLD)
+        time.sleep(1.0)
+        page.key("Escape", HOLD)
+        h.check_equal(page.wait_exit(timeout=TIMEOUT), "0", "web: exit code")
+        return title, scene, page.log()
+
+
+def compare(h, name, linux, web, masks):
+    share, compared, worst = harness.agreement(linux, web, TOLERANCE, masks)
+    print("  %s: %.2f %% of %d compared pixels agree within %d (largest difference %d)"
+          % (name, 100.0 * share, compared, TOLERANCE, worst), flush=True)
+    h.check(share >= AGREEING[name], "%s: %.4f of the pixels agree, want %.2f"
+            % (name, share, AGREEING[name]))
+
+
+def test_the_page_runs_the_demo_as_linux_does(h):
+    host = harness.BrowserHost(harness.web_run_dir())
+    linux_title, linux_scene, linux_log = linux_run(h)
+    web_title, web_scene, web_log = web_run(h, host)
+    # Start-up, the scene's entry and exit, and shutdown: every line the same.
+    h.check(linux_log.endswith(harness.LOG_SUCCESSFUL), "linux: the log ends as a run ends")
+    h.check_equal(web_log, linux_log, "the page's log against the Linux one")
+    for tag, title, scene in (("linux", linux_title, linux_scene),
+                              ("web", web_title, web_scene)):
+        h.check(0.02 < harness.top_lit_share(title, 200) < 0.6, tag + ": the title overlays show")
+        h.check(harness.top_lit_share(scene, 600) > 0.9, tag + ": the scene fills the screen")
+    model = harness.default_run_dir() / TITLE_MODEL
+    region = harness.title_model_region(model, *harness.BACK_BUFFER)
+    compare(h, "title", linux_title, web_title, [harness.READOUT, region])
+    compare(h, "scene", linux_scene, web_scene, [harness.READOUT])
+
+
+def test_a_failed_start_up_shows_its_box_in_the_page(h):
+    host = harness.BrowserHost(harness.web_run_dir())
+    with h.program() as q:
+        (q.workdir / TITLE_MODEL).unlink()
+        q.start()
+        box = q.wait_message_box("Error", timeout=TIMEOUT)
+        q.dismiss(box)
+        h.check_equal(q.wait_exit(timeout=TIMEOUT), 0, "linux: exit code")
+        linux_log, linux_text = q.log(), box.text
+    with host.page({TITLE_MODEL: None}, h.artifacts) as page:
+        deadline = time.monotonic() + TIMEOUT
+        while page.box() is None:
+            if time.monotonic() > deadline:
+                h.fail("the page shows no box")
+            time.sleep(0.05)
+        shot = page_shot(h, page, "web-box")
+        h.check_equal(page.box(), ("Error", linux_text), "the page's box")
+        h.check_equal(page.exit_code(), None, "the program waits on its box")
+        h.check(shot.lit_share() > 0.05, "the box is drawn over the page")
+        page.click_box_ok()
+        h.check_equal(page.wait_exit(timeout=TIMEOUT), "0", "web: exit code")
+        h.check(page.box() is None, "the box is gone once answered")
+        h.check_equal(page.log(), linux_log, "the page's log against the Linux one")
+        h.check('MessageBoxA caption="Error" text=' in page.stderr(),
+                "the page's stderr echoes the box as Linux's does")
+
+
+if __name__ == "__main__":
+    if harness.BrowserHost.missing():
+        print("SKIP: " + harness.BrowserHost.missing())
+        sys.exit(77)
+    if harness.web_run_dir() is None:
+        print("SKIP: no browser build is staged (tools/build-web.sh)")
+        sys.exit(77)
+    harness.main(test_the_page_runs_the_demo_as_linux_does,
+                 test_a_failed_start_up_shows_its_box_in_the_page)
