@@ -34,6 +34,13 @@ constexpr bool kAddressLimitBinds = false;
 constexpr bool kAddressLimitBinds = true;
 #endif
 
+size_t Count(const std::string& text, const std::string& what) {
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
+
 using checktest::Scratch;
 
 // One triangle: three positions and three 16-bit indices, base64.
@@ -208,8 +215,17 @@ TEST_F(Hostile, WhatTheImporterCannotSurviveEndsInOneLine) {
             continue; // the sanitizer's own allocator refuses the block first
         const ToolRun run = Convert(c.name, c.text, "--time-limit 2 --memory-limit 512");
         EXPECT_EQ(1, run.exitCode) << run.out;
-        EXPECT_NE(std::string::npos, run.out.find(c.says)) << run.out;
-        EXPECT_EQ(1, std::count(run.out.begin(), run.out.end(), '\n')) << run.out;
+        if (kAddressLimitBinds) {
+            EXPECT_NE(std::string::npos, run.out.find(c.says)) << run.out;
+            EXPECT_EQ(1, std::count(run.out.begin(), run.out.end(), '\n')) << run.out;
+        } else {
+            // The sanitizer catches the child's crash first: it reports it on the child's
+            // standard error and aborts, so the tool's one line names SIGABRT.
+            const std::string says = c.says;
+            const std::string stem = says.substr(0, says.find("(SIG"));
+            EXPECT_NE(std::string::npos, run.out.find(stem)) << run.out;
+            EXPECT_EQ(1, Count(run.out, "quorvane-convert:")) << run.out;
+        }
         EXPECT_EQ("", ReadText(out));
     }
 }
