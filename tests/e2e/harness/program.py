@@ -414,6 +414,14 @@ class Program:
         frame = wait_until(fresh, timeout, "the program's next frame", interval=0.005)
         return None if frame == "ended" else frame
 
+    def frames_over(self, count, seconds):
+        frames, since = [], time.monotonic()
+        while len(frames) < count or time.monotonic() - since < seconds:
+            frames.append(self.wait_frame())
+            if frames[-1] is None:
+                break
+        return frames
+
     def press_until(self, key, seconds, shows, what, tries=20):
         for press in range(1, tries + 1):
             self.tap(key, seconds)
