@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "common/sanitizer.h"
+
 namespace platform {
 
 namespace {
@@ -18,20 +20,6 @@ std::vector<Work>& Registered() {
 
 bool opened = false;
 
-// Under the address sanitizer the work waits for its first use instead: a thread loading the GL
-// driver beside the window system's start has been seen to stall both for good there, on two
-// busy cores, before the first window showed (once in about 40 runs of the start-up fault
-// tests, three at a time on two cores). The leak checker also reports, from a library unloaded by
-// then and so beyond its suppressions, a path the driver's loading leaves allocated.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUORVANE_NO_FIRST_WINDOW_WORK 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define QUORVANE_NO_FIRST_WINDOW_WORK 1
-#endif
-
 } // namespace
 
 bool WhenTheFirstWindowOpens(void (*start)(), void (*finish)()) {
@@ -39,8 +27,13 @@ bool WhenTheFirstWindowOpens(void (*start)(), void (*finish)()) {
     return true;
 }
 
+// Under the address sanitizer the work waits for its first use instead: a thread loading the GL
+// driver beside the window system's start has been seen to stall both for good there, on two
+// busy cores, before the first window showed (once in about 40 runs of the start-up fault
+// tests, three at a time on two cores). The leak checker also reports, from a library unloaded by
+// then and so beyond its suppressions, a path the driver's loading leaves allocated.
 void FirstWindowOpening() {
-#ifndef QUORVANE_NO_FIRST_WINDOW_WORK
+#ifndef QUORVANE_ADDRESS_SANITIZER
     if (opened)
         return;
     opened = true;

@@ -2,6 +2,7 @@
 // the whole target with one thing under test. Their seeds start at kDirectedSeedBase.
 #include "scene.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace differential {
@@ -73,6 +74,22 @@ Scene PlainQuad(uint64_t seed, D3DCOLOR diffuse, D3DCOLOR specular) {
     draw.vertexCount = 4;
     s.draws.push_back(draw);
     return s;
+}
+
+// Leaves the colour at byte `offset` out of each of the quad's vertices, which then have the
+// format `fvf`.
+void DropQuadColour(Scene& s, size_t offset, DWORD fvf) {
+    DrawDesc& d = s.draws[0];
+    std::vector<uint8_t> packed;
+    for (UINT v = 0; v < d.vertexCount; ++v) {
+        const uint8_t* vertex = d.vertices.data() + v * s.stride;
+        packed.insert(packed.end(), vertex, vertex + offset);
+        packed.insert(packed.end(), vertex + offset + sizeof(D3DCOLOR),
+                      vertex + sizeof(QuadVertex));
+    }
+    d.vertices.swap(packed);
+    s.fvf = fvf;
+    s.stride = VertexSize(s.fvf);
 }
 
 // Blending by the source alpha over the black background shows the stage cascade's alpha.
@@ -374,30 +391,14 @@ Scene FogScene(uint64_t seed, const FogCase& c) {
             }
         }
         if (c.extra == 11 || c.extra == 12) {
-            // The quad's vertices without their diffuse colour.
-            std::vector<uint8_t> packed;
-            for (UINT v = 0; v < d.vertexCount; ++v) {
-                const uint8_t* vertex = d.vertices.data() + v * s.stride;
-                packed.insert(packed.end(), vertex, vertex + 16);
-                packed.insert(packed.end(), vertex + 20, vertex + 32);
-            }
-            d.vertices.swap(packed);
-            s.fvf = D3DFVF_XYZRHW | D3DFVF_SPECULAR | D3DFVF_TEX1;
-            s.stride = VertexSize(s.fvf);
+            DropQuadColour(s, offsetof(QuadVertex, diffuse),
+                           D3DFVF_XYZRHW | D3DFVF_SPECULAR | D3DFVF_TEX1);
             r[D3DRS_SPECULARENABLE] = c.extra == 12;
             r[D3DRS_FOGCOLOR] = 0xFF0000FF;
         }
         if (c.extra == 1) {
-            // The quad's vertices without their specular colour.
-            std::vector<uint8_t> packed;
-            for (UINT v = 0; v < d.vertexCount; ++v) {
-                const uint8_t* vertex = d.vertices.data() + v * s.stride;
-                packed.insert(packed.end(), vertex, vertex + 20);
-                packed.insert(packed.end(), vertex + 24, vertex + 32);
-            }
-            d.vertices.swap(packed);
-            s.fvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
-            s.stride = VertexSize(s.fvf);
+            DropQuadColour(s, offsetof(QuadVertex, specular),
+                           D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
         }
     }
     if (c.extra == 2) {
@@ -530,19 +531,8 @@ Scene DirectedScene(uint64_t seed) {
         t0[D3DTSS_COLORARG2] = D3DTA_TEXTURE | D3DTA_COMPLEMENT;
         break;
     case 2: // a vertex without a specular colour read as an argument, lighting off
-        s.fvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
-        {
-            // Drop the specular colour from the quad's vertices.
-            DrawDesc& d = s.draws[0];
-            std::vector<uint8_t> packed;
-            for (UINT v = 0; v < d.vertexCount; ++v) {
-                const uint8_t* vertex = d.vertices.data() + v * s.stride;
-                packed.insert(packed.end(), vertex, vertex + 20);
-                packed.insert(packed.end(), vertex + 24, vertex + 32);
-            }
-            d.vertices.swap(packed);
-            s.stride = VertexSize(s.fvf);
-        }
+        DropQuadColour(s, offsetof(QuadVertex, specular),
+                       D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
         t0[D3DTSS_COLORARG1] = D3DTA_SPECULAR;
         break;
     default:

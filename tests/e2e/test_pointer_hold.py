@@ -4,7 +4,6 @@ view even where the pointer stops at the screen's edge, while the pointer itself
 desktop's, free to leave the window and to reach its close box; and a change of focus leaves
 no key or button held.
 """
-import time
 
 import harness
 
@@ -32,20 +31,10 @@ def settled_view(h, q):
     return h.wait_until(settled, 30, "the view to settle")
 
 
-def frames_over(q, count, seconds):
-    """At least `count` frames and `seconds` of them."""
-    frames, since = [], time.monotonic()
-    while len(frames) < count or time.monotonic() - since < seconds:
-        frames.append(q.wait_frame())
-        if frames[-1] is None:
-            break
-    return frames
-
-
 def still_over_ticks(q):
     """The lower half of the view when it shows alike over several ticks, else None."""
     before = q.wait_frame()
-    after = frames_over(q, 3, 0.2)[-1]
+    after = q.frames_over(3, 0.2)[-1]
     if before is None or after is None:
         return None
     before, after = bottom_half(before), bottom_half(after)
@@ -129,7 +118,7 @@ def test_a_focus_change_leaves_no_key_or_button_held(h):
         # Once the camera's motion has died away, the view stands still: nothing is held. The
         # camera moves only on 30 Hz ticks, so the frames compared lie several ticks apart.
         still = h.wait_until(lambda: still_over_ticks(q), 30, "the view to settle")
-        frames = frames_over(q, 10, 0.5)
+        frames = q.frames_over(10, 0.5)
         q.screenshot("after-focus-back")
         moved = [bottom_half(f).changed_share(still) if f is not None else 1.0 for f in frames]
         h.check(max(moved) < 0.02, "the view stands still once the focus is back (W is not "

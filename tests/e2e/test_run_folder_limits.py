@@ -33,20 +33,6 @@ def under_limits(q, *limits, cpus=None):
     program.chmod(0o755)
 
 
-def plant(q, kind, outside):
-    log = q.workdir / "log" / "logfile.log"
-    if kind == "link to a file":
-        os.symlink(outside / "precious", log)
-    elif kind == "dangling link":
-        os.symlink(outside / "created", log)
-    elif kind == "hard link":
-        os.link(outside / "precious", log)
-    elif kind == "directory":
-        log.mkdir()
-    elif kind == "FIFO":
-        os.mkfifo(log)
-
-
 PLANTED = [
     ("link to a file", "is a symbolic link"),
     ("dangling link", "is a symbolic link"),
@@ -63,7 +49,7 @@ def test_a_planted_log_is_refused_and_left_as_it_was(h):
             outside = q.workdir.parent / "outside"
             outside.mkdir()
             (outside / "precious").write_bytes(b"not the program's\n")
-            plant(q, kind, outside)
+            q.plant_log(kind, outside)
             q.start()
             box = q.wait_message_box("Error!")
             h.check_equal(box.text, LOG_BOX, kind + ": box text")

@@ -20,7 +20,6 @@ What differs between the two desktops, and why:
   device's own motion only through the relative-pointer protocol, which SDL binds only while it
   confines the pointer, as an exclusive mouse does). Both turn the view.
 """
-import time
 
 import harness
 
@@ -39,22 +38,11 @@ def left_scene(frame):
     return frame is None or harness.screen_shown(frame) != "scene"
 
 
-def frames_over(q, count, seconds):
-    """At least `count` frames and `seconds`: the camera moves only on 30 Hz ticks, so frames
-    drawn between two ticks show it alike, moving or not."""
-    frames, since = [], time.monotonic()
-    while len(frames) < count or time.monotonic() - since < seconds:
-        frames.append(q.wait_frame())
-        if frames[-1] is None:
-            break
-    return frames
-
-
 def settle(h, q):
     """A frame after which the level stands still over several ticks."""
     def settled():
         before = q.wait_frame()
-        after = frames_over(q, 3, 0.2)[-1]
+        after = q.frames_over(3, 0.2)[-1]
         return (before is not None and after is not None and
                 bottom_half(after).changed_share(bottom_half(before)) < 0.001 and
                 bottom_half(after))
@@ -113,7 +101,7 @@ def focus_change(h, q, tag):
     # A key held would keep the camera going on every tick: the view would never settle, and
     # half a second on it would have moved on.
     still = settle(h, q)
-    frames = frames_over(q, 10, 0.5)
+    frames = q.frames_over(10, 0.5)
     moved = [bottom_half(f).changed_share(still) if f is not None else 1.0 for f in frames]
     h.check(max(moved) < 0.02,
             "%s: the view stands still once the focus is back (S is not held): %s changed"

@@ -3,7 +3,6 @@
 start-ups that fail for want of the configuration, the log directory or a model, give the same
 boxes and byte-identical logs on both. Each case runs the Linux program first, then the
 Windows one, in fresh copies of their run directories, on the same X server."""
-import os
 import pathlib
 import sys
 
@@ -87,15 +86,7 @@ def planted_run(h, run_dir, kind):
         outside = q.workdir.parent / "outside"
         outside.mkdir()
         (outside / "precious").write_bytes(b"not the program's\n")
-        log = q.workdir / "log" / "logfile.log"
-        if kind == "link to a file":
-            os.symlink(outside / "precious", log)
-        elif kind == "dangling link":
-            os.symlink(outside / "created", log)
-        elif kind == "hard link":
-            os.link(outside / "precious", log)
-        else:
-            log.mkdir()
+        q.plant_log(kind, outside)
         q.start()
         box = q.wait_message_box("Error!", timeout=WINE_TIMEOUT)
         text = box.text

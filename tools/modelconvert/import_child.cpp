@@ -12,6 +12,7 @@
 #include <exception>
 #include <new>
 
+#include <common/sanitizer.h>
 #include <platform_file.h>
 #include <platform_path.h>
 
@@ -44,14 +45,6 @@ bool WriteAll(int fd, const std::string& bytes) {
 // The address sanitizer reserves terabytes of address space for its shadow memory, so a child
 // of a sanitizer build cannot even start under an address-space limit; there the CPU limit and
 // the watchdog still bound it.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUORVANE_ADDRESS_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define QUORVANE_ADDRESS_SANITIZER 1
-#endif
 #if defined(QUORVANE_ADDRESS_SANITIZER)
 constexpr bool kAddressLimitWorks = false;
 #else

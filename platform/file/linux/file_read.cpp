@@ -28,6 +28,15 @@ class Descriptor {
     int fd_;
 };
 
+// read(), taken again when a signal interrupts it before any byte came.
+ssize_t ReadRetrying(int fd, void* into, size_t bytes) {
+    for (;;) {
+        const ssize_t got = read(fd, into, bytes);
+        if (got >= 0 || errno != EINTR)
+            return got;
+    }
+}
+
 // Reads until the end of the file into a block that starts at `expected` bytes and may grow up
 // to `maxBytes` (a file can change while it is read).
 platform::FileStatus ReadAll(int fd, size_t expected, size_t maxBytes, platform::FileBytes* out) {
@@ -37,44 +46,35 @@ platform::FileStatus ReadAll(int fd, size_t expected, size_t maxBytes, platform:
         return platform::FileStatus::kOutOfMemory;
     size_t used = 0;
     for (;;) {
-        if (used == capacity) {
-            // Full: one more byte tells whether the file ends here.
-            char probe;
-            ssize_t got = read(fd, &probe, 1);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0) {
-                std::free(block);
-                return platform::FileStatus::kReadFailed;
-            }
-            if (got == 0)
-                break;
-            if (capacity >= maxBytes) {
-                std::free(block);
-                return platform::FileStatus::kTooLarge;
-            }
-            const size_t room = maxBytes - capacity;
-            const size_t grown = capacity + (room < capacity + 4096 ? room : capacity + 4096);
-            char* bigger = static_cast<char*>(std::realloc(block, grown + 1));
-            if (!bigger) {
-                std::free(block);
-                return platform::FileStatus::kOutOfMemory;
-            }
-            block = bigger;
-            capacity = grown;
-            block[used++] = probe;
-            continue;
-        }
-        const ssize_t got = read(fd, block + used, capacity - used);
-        if (got < 0 && errno == EINTR)
-            continue;
+        // Full: one more byte tells whether the file ends here.
+        const bool full = used == capacity;
+        char probe;
+        const ssize_t got =
+            full ? ReadRetrying(fd, &probe, 1) : ReadRetrying(fd, block + used, capacity - used);
         if (got < 0) {
             std::free(block);
             return platform::FileStatus::kReadFailed;
         }
         if (got == 0)
             break;
-        used += size_t(got);
+        if (!full) {
+            used += size_t(got);
+            continue;
+        }
+        if (capacity >= maxBytes) {
+            std::free(block);
+            return platform::FileStatus::kTooLarge;
+        }
+        const size_t room = maxBytes - capacity;
+        const size_t grown = capacity + (room < capacity + 4096 ? room : capacity + 4096);
+        char* bigger = static_cast<char*>(std::realloc(block, grown + 1));
+        if (!bigger) {
+            std::free(block);
+            return platform::FileStatus::kOutOfMemory;
+        }
+        block = bigger;
+        capacity = grown;
+        block[used++] = probe;
     }
     block[used] = '\0';
     out->Adopt(block, used);

@@ -4,6 +4,7 @@
 // box is shown from a thread of its own while this thread waits for either its answer or a
 // request to end the program; on such a request the box's process is ended and the box
 // answers OK.
+#include "win32/message_box_text.h"
 #include "win32/quit_request.h"
 #include "win32/sdl_window.h"
 #include "win32/win32_internal.h"
@@ -24,32 +25,6 @@
 #include <vector>
 
 namespace {
-
-// Caption and text on one line, quoted, with '\\', '"' and line ends escaped, so a reader of
-// the stream (the end-to-end harness) can take the box apart again.
-std::string Quoted(const char* text) {
-    std::string quoted = "\"";
-    for (const char* c = text ? text : ""; *c; ++c) {
-        switch (*c) {
-        case '\\':
-            quoted += "\\\\";
-            break;
-        case '"':
-            quoted += "\\\"";
-            break;
-        case '\n':
-            quoted += "\\n";
-            break;
-        case '\r':
-            quoted += "\\r";
-            break;
-        default:
-            quoted += *c;
-            break;
-        }
-    }
-    return quoted + "\"";
-}
 
 // The processes whose parent is this one: the box's, as SDL shows it.
 std::vector<pid_t> ChildProcesses() {
@@ -169,8 +144,9 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     const char* shownCaption = caption ? caption : "Error";
     const char* shownText = text ? text : "";
     try {
-        std::fprintf(stderr, "MessageBoxA caption=%s text=%s\n", Quoted(shownCaption).c_str(),
-                     Quoted(shownText).c_str());
+        std::fprintf(stderr, "MessageBoxA caption=%s text=%s\n",
+                     platform::win32::QuotedBoxText(shownCaption).c_str(),
+                     platform::win32::QuotedBoxText(shownText).c_str());
         std::fflush(stderr);
         // Once the end is asked for, no box holds the program up.
         if (platform::win32::QuitRequested())

@@ -3,6 +3,7 @@
 // The page's showBox (index.html) opens a modal <dialog> over the canvas; the program waits,
 // giving the page its turns, until the dialog is answered, which keeps it from taking input
 // meanwhile as the box's owner would not.
+#include "win32/message_box_text.h"
 #include "win32/quit_request.h"
 #include "win32/win32_internal.h"
 
@@ -12,32 +13,6 @@
 #include <string>
 
 namespace {
-
-// Caption and text on one line, quoted, with '\\', '"' and line ends escaped, so a reader of
-// the stream (the end-to-end harness) can take the box apart again.
-std::string Quoted(const char* text) {
-    std::string quoted = "\"";
-    for (const char* c = text ? text : ""; *c; ++c) {
-        switch (*c) {
-        case '\\':
-            quoted += "\\\\";
-            break;
-        case '"':
-            quoted += "\\\"";
-            break;
-        case '\n':
-            quoted += "\\n";
-            break;
-        case '\r':
-            quoted += "\\r";
-            break;
-        default:
-            quoted += *c;
-            break;
-        }
-    }
-    return quoted + "\"";
-}
 
 // Opens the page's dialog; false when the page has none to open.
 bool OpenBox(const char* caption, const char* text, bool error) {
@@ -60,8 +35,9 @@ bool BoxOpen() {
 int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
     const char* shownCaption = caption ? caption : "Error";
     const char* shownText = text ? text : "";
-    std::fprintf(stderr, "MessageBoxA caption=%s text=%s\n", Quoted(shownCaption).c_str(),
-                 Quoted(shownText).c_str());
+    std::fprintf(stderr, "MessageBoxA caption=%s text=%s\n",
+                 platform::win32::QuotedBoxText(shownCaption).c_str(),
+                 platform::win32::QuotedBoxText(shownText).c_str());
     std::fflush(stderr);
     // Once the end is asked for, no box holds the program up.
     if (platform::win32::QuitRequested())

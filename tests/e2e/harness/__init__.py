@@ -153,6 +153,14 @@ Program (`q`), the program in its temporary working directory:
                                  change from frame to frame (the title model and the clouds
                                  turn), so this is how a test waits for the program to have
                                  drawn what follows an input instead of sleeping
+    q.plant_log(kind, outside)   puts something other than the program's own file at the log's
+                                 name in the run's copy: "link to a file" (to outside/precious),
+                                 "dangling link" (to outside/created, which does not exist),
+                                 "hard link" (to outside/precious), "directory" or "FIFO"
+    q.frames_over(count, seconds)   wait_frame, again and again: a list of at least `count`
+                                 frames drawn over at least `seconds` (the camera moves only on
+                                 30 Hz ticks, so frames between two ticks show it alike, moving
+                                 or not); it ends with None when the program ends first
     q.press_until(key, seconds, shows, what, tries=20)   taps the key for `seconds` (as tap)
                                  until shows(frame) holds for the first frame after the press
                                  (frame is None once the program has ended: a quit). Input is

@@ -414,6 +414,29 @@ class Program:
         frame = wait_until(fresh, timeout, "the program's next frame", interval=0.005)
         return None if frame == "ended" else frame
 
+    def plant_log(self, kind, outside):
+        log = self.workdir / "log" / "logfile.log"
+        if kind == "link to a file":
+            os.symlink(outside / "precious", log)
+        elif kind == "dangling link":
+            os.symlink(outside / "created", log)
+        elif kind == "hard link":
+            os.link(outside / "precious", log)
+        elif kind == "directory":
+            log.mkdir()
+        elif kind == "FIFO":
+            os.mkfifo(log)
+        else:
+            raise ValueError("no way to plant a %r at the log's name" % kind)
+
+    def frames_over(self, count, seconds):
+        frames, since = [], time.monotonic()
+        while len(frames) < count or time.monotonic() - since < seconds:
+            frames.append(self.wait_frame())
+            if frames[-1] is None:
+                break
+        return frames
+
     def press_until(self, key, seconds, shows, what, tries=20):
         for press in range(1, tries + 1):
             self.tap(key, seconds)

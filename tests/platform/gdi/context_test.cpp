@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "common/sanitizer.h"
+
 namespace {
 
 BITMAPINFO Info(LONG width, LONG height, WORD bits = 32, DWORD compression = BI_RGB) {
@@ -87,12 +89,7 @@ TEST(DibSection, RefusesWhatIsNotA32BitRgbSection) {
 // Under an address-space limit, in a child: a section whose pixels do not fit is a failed call,
 // as on Windows, not an exception into the caller. The sanitizers cannot run under such a limit.
 TEST(DibSection, OutOfMemoryIsAFailedCall) {
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-    GTEST_SKIP() << "a sanitizer reserves more address space than the limit";
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(QUORVANE_ADDRESS_SANITIZER) || defined(QUORVANE_THREAD_SANITIZER)
     GTEST_SKIP() << "a sanitizer reserves more address space than the limit";
 #endif
     const pid_t child = fork();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "check_test_support.h"
+#include "common/sanitizer.h"
 #include "convert_support.h"
 
 namespace converttest {
@@ -20,15 +21,7 @@ namespace {
 
 // Under the address sanitizer the converter's child runs without an address-space limit (the
 // sanitizer's shadow memory needs more), so no row can meet that limit there.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUORVANE_TEST_ADDRESS_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define QUORVANE_TEST_ADDRESS_SANITIZER 1
-#endif
-#if defined(QUORVANE_TEST_ADDRESS_SANITIZER)
+#if defined(QUORVANE_ADDRESS_SANITIZER)
 constexpr bool kAddressLimitBinds = false;
 #else
 constexpr bool kAddressLimitBinds = true;
