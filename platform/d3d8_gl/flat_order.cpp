@@ -48,22 +48,24 @@ size_t FlatOrder(D3DPRIMITIVETYPE type, uint32_t first, uint32_t count, const ui
     };
     *lines = type == D3DPT_LINELIST || type == D3DPT_LINESTRIP;
     const size_t length = FlatOrderLength(type, count);
+    // Each primitive is emitted by index, so the loops count primitives, not output slots.
+    const uint32_t primitives = uint32_t(length / (*lines ? 2 : 3));
     switch (type) {
     case D3DPT_LINELIST:
-        for (uint32_t i = 0; n < length; i += 2)
-            emit(i + 1, i);
+        for (uint32_t p = 0; p < primitives; ++p)
+            emit(2 * p + 1, 2 * p);
         break;
     case D3DPT_LINESTRIP:
-        for (uint32_t i = 0; n < length; ++i)
+        for (uint32_t i = 0; i < primitives; ++i)
             emit(i + 1, i);
         break;
     case D3DPT_TRIANGLELIST:
-        for (uint32_t i = 0; n < length; i += 3)
-            emit3(i + 1, i + 2, i);
+        for (uint32_t p = 0; p < primitives; ++p)
+            emit3(3 * p + 1, 3 * p + 2, 3 * p);
         break;
     case D3DPT_TRIANGLESTRIP:
         // Triangle i is (i, i+1, i+2), every other one wound the other way: (i+1, i, i+2).
-        for (uint32_t i = 0; n < length; ++i) {
+        for (uint32_t i = 0; i < primitives; ++i) {
             if (i % 2 == 0)
                 emit3(i + 1, i + 2, i);
             else
@@ -72,7 +74,7 @@ size_t FlatOrder(D3DPRIMITIVETYPE type, uint32_t first, uint32_t count, const ui
         break;
     case D3DPT_TRIANGLEFAN:
         // Triangle i is (0, i+1, i+2) and takes vertex i+1.
-        for (uint32_t i = 0; n < length; ++i)
+        for (uint32_t i = 0; i < primitives; ++i)
             emit3(i + 2, 0, i + 1);
         break;
     default:

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The browser build (tools/build-web.sh) in headless Chromium beside the Linux build under
 Xvfb, driven alike: the same logs byte for byte, the same title and scene within the tolerance
-the Windows comparison uses, and a failed start-up showing its box in the page and ending the
+the Windows comparison uses, W held in the scene moving the camera and the pointer moved over
+the canvas turning the view, and a failed start-up showing its box in the page and ending the
 run as on Linux.
 
 As in the Windows comparison, what depends on the clock is taken out: the cloud box is an empty
@@ -29,6 +30,11 @@ TIMEOUT = 60
 # before the next read was never down for the program. Software rendering in a loaded browser
 # can take longer than a short tap for a frame, so the page's keys are held well past one.
 HOLD = 0.3
+# W held for ten 30 Hz ticks and more, and several page frames, walks the camera forward.
+WALK = 0.4
+# Where the pointer starts over the canvas, and the steps it then takes to the right.
+POINTER_AT = (400, 300)
+POINTER_STEPS = [(400 + 20 * step, 300) for step in range(1, 9)]
 
 
 def linux_run(h):
@@ -66,6 +72,50 @@ def page_shot(h, page, name):
         h.fail(str(error))
 
 
+def bottom_half(shot):
+    """The level's part of the view: the clouds above turn by the clock."""
+    return shot.crop(0, shot.height // 2, shot.width, shot.height - shot.height // 2)
+
+
+def over_ticks(page, frames=3, seconds=0.2):
+    """Returns once the page has shown `frames` frames and `seconds` have gone by: the camera
+    moves only on 30 Hz ticks, so frames between two ticks show it alike, moving or not."""
+    first, since = page.frames(), time.monotonic()
+    while page.frames() < first + frames or time.monotonic() - since < seconds:
+        if page.exit_code() is not None:
+            break
+        time.sleep(0.02)
+
+
+def settle(h, page, name):
+    """The lower half of a view that stands still over several ticks."""
+    def settled():
+        before = bottom_half(page_shot(h, page, name))
+        over_ticks(page)
+        after = bottom_half(page_shot(h, page, name))
+        return after if after.changed_share(before) < 0.001 else None
+    return h.wait_until(settled, 30, "the page's view to settle")
+
+
+def changes_from(h, page, still, name):
+    """A predicate: the lower half of the canvas now differs from `still` (its shot kept)."""
+    return lambda: bottom_half(page_shot(h, page, name)).changed_share(still) > 0.05
+
+
+def walk_and_turn(h, page):
+    """In the scene: W held moves the camera, then the pointer moved over the canvas turns the
+    view, each from a view standing still."""
+    page.move_pointer(*POINTER_AT)
+    still = settle(h, page, "web-still")
+    page.key("w", WALK)
+    h.wait_until(changes_from(h, page, still, "web-walked"), 30, "web: W to move the camera")
+    still = settle(h, page, "web-walked-still")
+    for x, y in POINTER_STEPS:
+        page.move_pointer(x, y)
+    h.wait_until(changes_from(h, page, still, "web-turned"), 30,
+                 "web: the mouse to turn the view")
+
+
 def web_run(h, host):
     """The same of the page."""
     with host.page({CLOUD_BOX: EMPTY_MODEL}, h.artifacts) as page:
@@ -82,6 +132,7 @@ def web_run(h, host):
             h.fail("web: Return did not enter the scene")
         time.sleep(1.0)
         scene = page_shot(h, page, "web-scene")
+        walk_and_turn(h, page)
         # Escape back to the title, Escape to the end, as on Linux.
         page.key("Escape", HOLD)
         time.sleep(1.0)

@@ -258,6 +258,16 @@ class Page:
     def key(self, name, hold=0.05):
         self.browser.key(name, hold)
 
+    def move_pointer(self, x, y):
+        """Moves the pointer to (x, y) in page pixels (the canvas's pixels from its top-left
+        corner), as the mouse does: the page sees one mousemove, with the motion since the
+        last."""
+        self.browser.move_mouse(x, y)
+
+    def frames(self):
+        """How many animation frames the page has shown since the program started."""
+        return self.state()["frames"]
+
     def shot(self, name, size=(800, 600)):
         """A screenshot of the canvas (its top-left corner is the page's), kept as NAME.png."""
         path = os.path.join(str(self.artifacts), name + ".png")

@@ -9,8 +9,9 @@ other method of Program is the same on every host.
 
 The browser host runs no process of its own: the program is the page, and a script opens it
 with host.page(files) (harness.web_run_dir() finds the staged build), which offers log(),
-stderr(), exit_code(), wait_log(line), wait_exit(), key(name), shot(name) (the canvas as a
-PNG), box() and click_box_ok() (the page's message box).
+stderr(), exit_code(), wait_log(line), wait_exit(), key(name, hold), move_pointer(x, y) (over
+the canvas, no pointer lock), frames() (the page's animation frames so far), shot(name) (the
+canvas as a PNG), box() and click_box_ok() (the page's message box).
     "wayland"        Linux    ./quorvane, WAYLAND_DISPLAY set, no DISPLAY
                                                        weston nested in the script's X display
                                                        (wayland.py: WestonScreen)
