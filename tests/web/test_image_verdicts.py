@@ -23,6 +23,9 @@ LINUX_VERDICTS = pathlib.Path(os.environ.get("QUORVANE_IMAGE_VERDICTS",
                                              str(SOURCE / "build" / "tests" / "windows" /
                                                  "image_verdicts")))
 WEB_DIR = pathlib.Path(os.environ.get("QUORVANE_WEB_DIR", str(SOURCE / "build" / "web")))
+# The libraries, built once for the browser build and the tests alike (tools/web-libs.sh caches
+# them in this folder's libs/).
+WEB_LIBS_DIR = pathlib.Path(os.environ.get("QUORVANE_WEB_LIBS_DIR", str(WEB_DIR)))
 
 DECODERS = ["tests/windows/image_verdicts.cpp", "platform/d3dx/image.cpp",
             "platform/d3dx/image_bmp.cpp", "platform/d3dx/image_tga.cpp",
@@ -50,8 +53,9 @@ def main():
         skip("the shared test sets are not at %s" % TESTDATA)
     if not LINUX_VERDICTS.is_file():
         sys.exit("FAIL: the Linux image_verdicts is not built at %s" % LINUX_VERDICTS)
-    prefix = pathlib.Path(run([str(SOURCE / "tools" / "web-libs.sh"), str(WEB_DIR)],
+    prefix = pathlib.Path(run([str(SOURCE / "tools" / "web-libs.sh"), str(WEB_LIBS_DIR)],
                               cwd=SOURCE).strip().splitlines()[-1])
+    WEB_DIR.mkdir(parents=True, exist_ok=True)
     program = WEB_DIR / "image_verdicts.js"
     env = dict(os.environ, NODE_PATH="/usr/share/nodejs")
     run(["em++", "-std=c++17", "-O2", "-Wall", "-Wextra", "-Werror", "-Iplatform",
