@@ -46,13 +46,14 @@ if ! skipped asan; then
     # As tools/run-tests.sh runs them: unit tests side by side on one display (those labelled
     # unit.focus.* alone), end-to-end scripts side by side, each with an X server of its own.
     # Tests that watch pixels or timing are sensitive to the load under slower instrumented
-    # code: a failing test gets one more try.
+    # code: a failing test gets one more try. The web tests are left out: what they run is
+    # built by emscripten, which this build does not instrument.
     e2e_jobs=$(( jobs > 4 ? 4 : jobs ))
     status=0
-    tools/with-xserver.sh ctest --test-dir "$asan_build" --output-on-failure -LE e2e \
+    tools/with-xserver.sh ctest --test-dir "$asan_build" --output-on-failure -LE "e2e|web" \
         -j"$e2e_jobs" --timeout 900 --repeat until-pass:2 || status=1
-    ctest --test-dir "$asan_build" --output-on-failure -L e2e -j"$e2e_jobs" --timeout 900 \
-        --repeat until-pass:2 || status=1
+    ctest --test-dir "$asan_build" --output-on-failure -L e2e -LE web -j"$e2e_jobs" \
+        --timeout 900 --repeat until-pass:2 || status=1
     [ "$status" -eq 0 ] || { echo "reliability: tests failed under the sanitizers" >&2; exit 1; }
 fi
 
