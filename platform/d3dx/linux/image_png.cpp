@@ -55,6 +55,9 @@ bool Run(png_structp png, png_infop info, Source& src, Image& out, std::vector<p
         return false;
     png_set_read_fn(png, &src, ReadCallback);
     png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
+    // No chunk is longer than the file it is in: a length beyond that is refused before its
+    // buffer is allocated (a 100-byte file could otherwise ask for gigabytes).
+    png_set_chunk_malloc_max(png, src.size);
     // Benign errors are warnings (see WarningCallback); a CRC error is an error in every chunk.
     png_set_benign_errors(png, 1);
     png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
