@@ -30,16 +30,59 @@ class Parser {
         while (c_ < end_ && (*c_ == ' ' || *c_ == '\t' || *c_ == '\n' || *c_ == '\r'))
             ++c_;
     }
+    // A string, its escapes decoded into `out` (its first 64 bytes), as the library reads a
+    // name: "node\u0073" is "nodes".
     bool String(std::string* out) {
         if (c_ >= end_ || *c_ != '"')
             return false;
         for (++c_; c_ < end_ && *c_ != '"'; ++c_) {
-            if (*c_ == '\\' && ++c_ >= end_)
+            unsigned code = 0;
+            if (*c_ != '\\') {
+                if (out && out->size() < 64)
+                    *out += *c_;
+            } else if (!Escape(&code)) {
                 return false;
-            if (out && out->size() < 64)
-                *out += *c_;
+            } else if (out && out->size() < 64) {
+                AppendUtf8(code, out);
+            }
         }
         return c_ < end_ && (++c_, true);
+    }
+    // At a backslash: the escape's code point, c_ left on its last character.
+    bool Escape(unsigned* code) {
+        if (++c_ >= end_)
+            return false;
+        static const char kShort[] = "\"\"\\\\//b\bf\fn\nr\rt\t";
+        for (const char* e = kShort; *e; e += 2)
+            if (*c_ == e[0])
+                return *code = uint8_t(e[1]), true;
+        if (*c_ != 'u' || end_ - c_ < 5)
+            return false;
+        *code = 0;
+        for (int i = 0; i < 4; ++i) {
+            const char h = *++c_;
+            const int digit = h >= '0' && h <= '9'   ? h - '0'
+                              : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                              : h >= 'A' && h <= 'F' ? h - 'A' + 10
+                                                     : -1;
+            if (digit < 0)
+                return false;
+            *code = *code << 4 | unsigned(digit);
+        }
+        return true;
+    }
+    // An escape's code point as UTF-8 (a lone surrogate as its own three bytes).
+    static void AppendUtf8(unsigned code, std::string* out) {
+        if (code < 0x80) {
+            *out += char(code);
+        } else if (code < 0x800) {
+            *out += char(0xC0 | code >> 6);
+            *out += char(0x80 | (code & 0x3F));
+        } else {
+            *out += char(0xE0 | code >> 12);
+            *out += char(0x80 | (code >> 6 & 0x3F));
+            *out += char(0x80 | (code & 0x3F));
+        }
     }
     bool ParseValue(Value* out) {
         Blank();

@@ -163,6 +163,11 @@ TEST_F(Hostile, WhatTheImporterCannotSurviveEndsInOneLine) {
         twice += "{\"mesh\":0,\"children\":[" + std::to_string(i + 1) + "," +
                  std::to_string(i + 1) + "]},";
     twice += "{\"mesh\":0}]";
+    // The same tree with its key written in escapes, as JSON allows and the library reads.
+    std::string escapedDeep = "[";
+    for (int i = 0; i < 20000; ++i)
+        escapedDeep += "{\"childre\\u006e\":[" + std::to_string(i + 1) + "]},";
+    escapedDeep += "{\"mesh\":0}]";
     std::string shared =
         "[{\"children\":[1,2]},{\"children\":[3]},{\"children\":[3]},{\"mesh\":0}]";
     // A glTF 1.0 binary goes to the library unchecked: its JSON, nested 200,000 deep, overflows
@@ -182,6 +187,8 @@ TEST_F(Hostile, WhatTheImporterCannotSurviveEndsInOneLine) {
     } cases[] = {
         {"nodes nested 20,000 deep", "deep.gltf", Gltf("own.bmp", kTriangle, deepNodes),
          "the node tree is deeper than 256 levels"},
+        {"nodes nested 20,000 deep under an escaped key", "escaped.gltf",
+         Gltf("own.bmp", kTriangle, escapedDeep), "the node tree is deeper than 256 levels"},
         {"JSON nested 200,000 deep", "nested.gltf",
          "{\"asset\":" + std::string(200000, '[') + std::string(200000, ']') + "}",
          "its JSON is nested deeper than 64 levels"},
