@@ -230,6 +230,30 @@ TEST_F(Hostile, WhatTheImporterCannotSurviveEndsInOneLine) {
     }
 }
 
+// The structure check keeps only the nodes of what it reads: under an address space of 400 MB,
+// 20 MB of JSON numbers (ten million values) go on to the importer, where the check once took
+// 900 MB keeping every value and the converter stopped on running out of memory.
+TEST_F(Hostile, TheStructureCheckOfALargeFileStaysSmall) {
+    if (!kAddressLimitBinds)
+        GTEST_SKIP() << "the sanitizer's shadow memory needs more address space";
+    std::string list = "[";
+    for (int i = 0; i < 1000000; ++i)
+        list += "0,";
+    list.back() = ']';
+    std::string text = "{\"asset\":{\"version\":\"2.0\"},\"extras\":[" + list;
+    for (int i = 1; i < 10; ++i)
+        text += "," + list;
+    text += "]}";
+    const std::string in = scratch.Write("model/large.gltf", text);
+    const ToolRun limited =
+        RunTool("quorvane-convert", "--time-limit 5 --memory-limit 128 " + Q(in) + " " + Q(out),
+                "ulimit -v 400000; ");
+    EXPECT_EQ(1, limited.exitCode) << limited.out;
+    EXPECT_EQ(1, Count(limited.out, "quorvane-convert:")) << limited.out;
+    EXPECT_EQ(std::string::npos, limited.out.find("bad_alloc")) << limited.out;
+    EXPECT_EQ("", ReadText(out));
+}
+
 // A bounded mutation run of the whole converter: byte-flipped copies of a small file of each
 // format, from a fixed seed so that a failure repeats. Every run ends on its own (the child's
 // limits and the watchdog bound it) with exit code 0 or 1; a signal, in the converter or
