@@ -237,7 +237,8 @@ bool CheckNodes(const Value& root, std::string* why) {
         }
         for (const Value& child : children->second.items) {
             const double n = child.number;
-            if (child.kind != Value::kNumber || n < 0 || n >= double(nodes.size()) ||
+            // Written so that a NaN (strtod reads "-nan") fails before it is converted.
+            if (child.kind != Value::kNumber || !(n >= 0 && n < double(nodes.size())) ||
                 n != double(long(n))) {
                 *why = "node " + std::to_string(i) + " names a child that is not a node";
                 return false;
