@@ -238,5 +238,21 @@ class ScenesTest(unittest.TestCase):
                 harness.title_model_region(model, 800, 600)
 
 
+class RunnerTest(unittest.TestCase):
+    def test_a_test_named_that_the_script_lacks_fails(self):
+        # A name on the command line that matches no test (a typo, a renamed test) runs
+        # nothing: that is a failure, not "all passed".
+        ran = []
+
+        def test_one(h):
+            ran.append(h)
+        with mock.patch.object(sys, "argv", ["test_script.py", "test_on"]), \
+                mock.patch("sys.stdout"):
+            with self.assertRaises(SystemExit) as ended:
+                harness.main(test_one)
+        self.assertEqual(ended.exception.code, 1)
+        self.assertEqual(ran, [])
+
+
 if __name__ == "__main__":
     unittest.main()
