@@ -254,6 +254,39 @@ TEST_F(Hostile, TheStructureCheckOfALargeFileStaysSmall) {
     EXPECT_EQ("", ReadText(out));
 }
 
+// What the child hands back is bounded by the memory limit too: a 6 MB binary PLY that
+// imports to about 12 MB of model, under a limit of 8 MiB, ends in the memory limit's line. A
+// child under an address-space limit runs out of it first; under the address sanitizer, whose
+// child has no such limit, it is the parent that stops reading, and once said so as a crash.
+TEST_F(Hostile, TheResultOfAnImportIsBoundedByTheMemoryLimit) {
+    const uint32_t count = 250000;
+    std::string ply =
+        "ply\nformat binary_little_endian 1.0\nelement vertex " + std::to_string(count) +
+        "\nproperty float x\nproperty float y\nproperty float z\nelement face " +
+        std::to_string(count) + "\nproperty list uchar int vertex_indices\nend_header\n";
+    auto append = [&ply](const void* bytes, size_t size) {
+        ply.append(static_cast<const char*>(bytes), size);
+    };
+    for (uint32_t i = 0; i < count; ++i) {
+        const float at[3] = {float(i % 500), float(i / 500), float(i % 7)};
+        append(at, sizeof at);
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t three = 3;
+        const int32_t corners[3] = {int32_t(i), int32_t((i + 1) % count),
+                                    int32_t((i + 500) % count)};
+        append(&three, 1);
+        append(corners, sizeof corners);
+    }
+    const ToolRun run = Convert("large.ply", ply, "--time-limit 20 --memory-limit 8");
+    EXPECT_EQ(1, run.exitCode) << run.out;
+    EXPECT_NE(std::string::npos,
+              run.out.find("the importer ran out of its 8 MiB of memory reading"))
+        << run.out;
+    EXPECT_EQ(1, Count(run.out, "quorvane-convert:")) << run.out;
+    EXPECT_EQ("", ReadText(out));
+}
+
 // A bounded mutation run of the whole converter: byte-flipped copies of a small file of each
 // format, from a fixed seed so that a failure repeats. Every run ends on its own (the child's
 // limits and the watchdog bound it) with exit code 0 or 1; a signal, in the converter or
