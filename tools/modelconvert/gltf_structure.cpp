@@ -187,10 +187,13 @@ int Depth(const char* c, size_t size, int most) {
     bool inString = false;
     for (const char* end = c + size; c < end; ++c) {
         if (inString) {
-            if (*c == '\\')
+            if (*c == '\\') {
+                if (end - c < 2)
+                    break; // a backslash that ends the text: no character after it to skip
                 ++c;
-            else if (*c == '"')
+            } else if (*c == '"') {
                 inString = false;
+            }
         } else if (*c == '"') {
             inString = true;
         } else if (*c == '[' || *c == '{') {
