@@ -5,8 +5,11 @@ lines and the boxes on stderr, gdb's frame lines, the choice of host, the demo's
 import os
 import pathlib
 import re
+import signal
+import subprocess
 import sys
 import tempfile
+import time
 import unittest
 from unittest import mock
 
@@ -252,6 +255,48 @@ class RunnerTest(unittest.TestCase):
                 harness.main(test_one)
         self.assertEqual(ended.exception.code, 1)
         self.assertEqual(ran, [])
+
+
+def gone(pid):
+    """Whether process `pid` has ended (a zombie nobody reaps has)."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0] in ("Z", "X")
+    except FileNotFoundError:
+        return True
+
+
+class BrowserTest(unittest.TestCase):
+    def test_the_browser_ends_with_the_harness(self):
+        # Even a harness killed by a time-out leaves no Chromium behind, as it leaves no X
+        # server. The browser is driven through Debian's Python, which has python3-websocket.
+        python = "/usr/bin/python3"
+        e2e = pathlib.Path(__file__).resolve().parents[1] / "e2e"
+        script = ("import sys, time; sys.path.insert(0, %r); from harness import chromium; "
+                  "why = chromium.missing(); print(why or 'pid %%d' %% chromium.Browser(%r, 64, "
+                  "64).process.pid, flush=True); time.sleep(120)" % (str(e2e), str(e2e)))
+        if not os.path.exists(python):
+            self.skipTest("no %s" % python)
+        harness_process = subprocess.Popen([python, "-c", script], stdout=subprocess.PIPE,
+                                           text=True)
+        browser = None
+        try:
+            line = harness_process.stdout.readline().strip()
+            if not line.startswith("pid "):
+                self.skipTest(line or "the browser did not start")
+            browser = int(line.split()[1])
+            harness_process.kill()
+            harness_process.wait()
+            deadline = time.monotonic() + 15
+            while not gone(browser) and time.monotonic() < deadline:
+                time.sleep(0.1)
+            self.assertTrue(gone(browser), "Chromium %d outlived its harness" % browser)
+        finally:
+            if harness_process.poll() is None:
+                harness_process.kill()
+                harness_process.wait()
+            if browser is not None and not gone(browser):
+                os.kill(browser, signal.SIGKILL)
 
 
 if __name__ == "__main__":

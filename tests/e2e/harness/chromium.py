@@ -18,6 +18,7 @@ import threading
 import time
 import urllib.request
 
+from . import processes
 from .core import Failure
 
 
@@ -86,8 +87,9 @@ class Browser:
                 "--window-size=%d,%d" % (width, height), "about:blank"]
         if os.geteuid() == 0:
             args.insert(1, "--no-sandbox")
-        self.process = subprocess.Popen(args, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
+        # Ended with the harness, as every process it starts (processes.py).
+        self.process = processes.start_process(args, stdout=subprocess.DEVNULL,
+                                               stderr=subprocess.DEVNULL)
         self.ws = None
         self._ids = iter(range(1, 1 << 30))
         try:
