@@ -298,6 +298,51 @@ class BrowserTest(unittest.TestCase):
             if browser is not None and not gone(browser):
                 os.kill(browser, signal.SIGKILL)
 
+    def test_a_page_that_fails_to_open_closes_its_browser(self):
+        # A page whose opening fails (here: the navigation) takes its browser down with it,
+        # rather than leaving it running until the harness ends.
+        python = "/usr/bin/python3"
+        e2e = pathlib.Path(__file__).resolve().parents[1] / "e2e"
+        script = "\n".join([
+            "import sys; sys.path.insert(0, %r)" % str(e2e),
+            "from harness import chromium",
+            "from harness.core import Failure",
+            "why = chromium.missing()",
+            "if why: print(why); sys.exit(0)",
+            "pid = None",
+            "def refuse(browser):",
+            "    global pid",
+            "    pid = browser.process.pid",
+            "    print('pid %d' % pid, flush=True)",
+            "    raise Failure('no navigation')",
+            "chromium.Browser.open = refuse",
+            "try:",
+            "    with chromium.Page(%r):" % str(e2e),
+            "        pass",
+            "except Failure:",
+            "    pass",
+            # Looked at while this harness still runs: its end would take the browser along.
+            "import os",
+            "try:",
+            "    state = open('/proc/%d/stat' % pid).read().rsplit(')', 1)[1].split()[0]",
+            "except FileNotFoundError:",
+            "    state = 'X'",
+            "print('gone' if state in ('Z', 'X') else 'running', flush=True)",
+        ])
+        if not os.path.exists(python):
+            self.skipTest("no %s" % python)
+        done = subprocess.run([python, "-c", script], stdout=subprocess.PIPE, text=True,
+                              timeout=60)
+        lines = done.stdout.split()
+        if not lines or lines[0] != "pid":
+            self.skipTest(done.stdout.strip() or "the browser did not start")
+        browser = int(lines[1])
+        try:
+            self.assertEqual(lines[2:], ["gone"], "Chromium %d outlived its page" % browser)
+        finally:
+            if not gone(browser):
+                os.kill(browser, signal.SIGKILL)
+
 
 if __name__ == "__main__":
     unittest.main()

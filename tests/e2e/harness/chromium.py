@@ -212,11 +212,16 @@ class Page:
 
     def __enter__(self):
         self.browser = Browser(self.site, 820, 800)
-        files = {"/" + path.lstrip("/"): text for path, text in self.files.items()}
-        self.browser.call("Page.addScriptToEvaluateOnNewDocument",
-                          source="window.quorvaneFiles = %s;" % json.dumps(files))
-        self.opened = time.monotonic()
-        self.browser.open()
+        try:
+            files = {"/" + path.lstrip("/"): text for path, text in self.files.items()}
+            self.browser.call("Page.addScriptToEvaluateOnNewDocument",
+                              source="window.quorvaneFiles = %s;" % json.dumps(files))
+            self.opened = time.monotonic()
+            self.browser.open()
+        except BaseException:
+            # No __exit__ follows a failed __enter__: the browser ends here.
+            self.browser.close()
+            raise
         return self
 
     def __exit__(self, *exc):
