@@ -2,6 +2,8 @@
 // the model's wire format from the importing child, the preparation and the writer of what it
 // gives, and the folder guard on a name taken from the input. Each must return, whatever the
 // bytes; the import library itself is not fuzzed here (it runs in a child under limits).
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -44,6 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string model = fuzz::WriteScratch("model.gltf", data, size);
     modelconvert::FolderGuard guard(model, false);
     const std::string name = bytes.substr(0, std::min<size_t>(bytes.find('\n'), 200));
-    guard.MayRead(fuzz::ScratchDirectory() + "/" + name, name);
+    const int fd = guard.Open(fuzz::ScratchDirectory() + "/" + name, name);
+    if (fd >= 0)
+        close(fd);
     return 0;
 }

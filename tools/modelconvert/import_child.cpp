@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -14,8 +15,8 @@
 
 #include <common/sanitizer.h>
 #include <platform_file.h>
-#include <platform_path.h>
 
+#include "folder_guard.h"
 #include "gltf_structure.h"
 #include "model_wire.h"
 
@@ -104,23 +105,52 @@ std::string SignalName(int signal) {
     }
 }
 
+// The model's descriptor, closed on every way out.
+struct ModelDescriptor {
+    explicit ModelDescriptor(int f) : fd(f) {}
+    ModelDescriptor(const ModelDescriptor&) = delete;
+    ModelDescriptor& operator=(const ModelDescriptor&) = delete;
+    ~ModelDescriptor() {
+        if (fd >= 0)
+            close(fd);
+    }
+    const int fd;
+};
+
 } // namespace
 
 bool ImportSceneGuarded(const std::string& path, const ImportOptions& options,
                         const ImportLimits& limits, OutModel* model,
                         std::vector<std::string>* warnings, std::string* error) {
-    // A glTF file's structure is checked here first, on the whole file read under the limit.
+    // The model is opened once, through the guard, and read from that descriptor both here
+    // (a glTF file's structure is checked first, on the whole file read under the limit) and
+    // in the child, so that what is imported is what was checked.
+    FolderGuard guard(path, options.allowOutside);
+    bool refused = false;
+    const ModelDescriptor modelFile(guard.Open(path, path, &refused));
+    struct stat link;
+    if (modelFile.fd < 0 && refused && lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        *error = "file " + guard.refused().front() + " lies outside the model's folder: " +
+                 "refused, and the model needs it; cannot read " + path + ": it is a link";
+        return false;
+    }
+    if (modelFile.fd < 0) {
+        *error = "cannot read " + path + ": " + (refused ? "not a regular file" : "cannot open");
+        return false;
+    }
     {
-        platform::FileBytes file;
-        const platform::FileStatus status = platform::ReadWholeFile(
-            platform::ResolvePath(path.c_str()).c_str(), size_t(limits.memoryMiB) << 20, &file);
+        std::string bytes;
+        const platform::FileStatus status =
+            ReadDescriptor(modelFile.fd, size_t(limits.memoryMiB) << 20, &bytes);
         if (status != platform::FileStatus::kOk) {
             *error = "cannot read " + path + ": " + platform::FileStatusText(status);
             return false;
         }
-        if (!CheckGltfStructure(path, std::string(file.data(), file.size()), error))
+        if (!CheckGltfStructure(path, bytes, error))
             return false;
     }
+    ImportOptions childOptions = options;
+    childOptions.modelFd = modelFile.fd;
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) {
         *error = std::string("cannot start the importer: ") + std::strerror(errno);
@@ -136,7 +166,7 @@ bool ImportSceneGuarded(const std::string& path, const ImportOptions& options,
     }
     if (child == 0) {
         close(pipeEnds[0]);
-        RunChild(pipeEnds[1], path, options, limits);
+        RunChild(pipeEnds[1], path, childOptions, limits);
     }
     close(pipeEnds[1]);
 

@@ -7,6 +7,7 @@
 #include <platform_file.h>
 #include <platform_path.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -50,15 +51,6 @@ std::string PercentDecoded(const std::string& text) {
         }
     }
     return out;
-}
-
-bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* bytes) {
-    platform::FileBytes file;
-    if (platform::ReadWholeFile(platform::ResolvePath(path.c_str()).c_str(), kMaxTextureFileBytes,
-                                &file) != platform::FileStatus::kOk)
-        return false;
-    bytes->assign(file.data(), file.data() + file.size());
-    return true;
 }
 
 bool Exists(const std::string& path) {
@@ -111,15 +103,21 @@ bool LoadImage(const aiScene* scene, const std::string& modelPath, const std::st
         const std::string file = candidate[0] == '/' ? candidate : Directory(modelPath) + candidate;
         if (!Exists(file))
             continue;
-        if (!guard.MayRead(platform::ResolvePath(file.c_str()), name)) {
+        bool refused = false;
+        const int fd = guard.Open(platform::ResolvePath(file.c_str()), name, &refused);
+        if (refused) {
             *why = "lies outside the model's folder";
             *outside = true;
             return false;
         }
-        std::vector<uint8_t> bytes;
-        if (!ReadFileBytes(file, &bytes))
+        if (fd < 0)
             continue;
-        if (d3dx::DecodeImage(bytes.data(), bytes.size(), *image))
+        std::string bytes;
+        const platform::FileStatus status = ReadDescriptor(fd, kMaxTextureFileBytes, &bytes);
+        close(fd);
+        if (status != platform::FileStatus::kOk)
+            continue;
+        if (d3dx::DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), *image))
             return true;
         *why = file + " is not an image the program's readers decode (BMP, PNG, JPEG, TGA)";
         return false;
@@ -143,7 +141,7 @@ void Colour(const aiMaterial* m, const char* key, unsigned type, unsigned index,
 bool ImportScene(const std::string& path, const ImportOptions& options, OutModel* model,
                  std::vector<std::string>* warnings, std::string* error) {
     const bool milkshape = EndsWith(Lower(path), ".ms3d");
-    FolderGuard guard(path, options.allowOutside);
+    FolderGuard guard(path, options.allowOutside, options.modelFd);
     Assimp::Importer importer;
     importer.SetIOHandler(guard.IoSystem().release()); // the importer owns it from here
     importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE,

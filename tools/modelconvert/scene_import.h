@@ -20,6 +20,9 @@ struct ImportOptions {
     bool flipWinding = false;
     // Reads files the model names outside its own folder too (see folder_guard.h).
     bool allowOutside = false;
+    // A descriptor open on the model file, read instead of opening it again by name; -1 for
+    // none.
+    int modelFd = -1;
 };
 
 // False with `error` when the file cannot be read or holds no triangles. Textures that cannot

@@ -4,6 +4,9 @@
 // would not load.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstring>
 #include <sstream>
@@ -242,10 +245,16 @@ TEST(ConvertFiles, RefusalsSayWhyAndWriteNothingBroken) {
     AddQuad(quad, 0, 0, 1, 1);
     const std::string flat = scratch.Write("flat.gltf", GltfText({quad}, {white}));
     const std::string out = scratch.path + "/out.txt";
+    // A model that is a link, even to a model beside it, is not followed; a FIFO never opened.
+    ASSERT_EQ(0, symlink("flat.gltf", (scratch.path + "/linked.gltf").c_str()));
+    ASSERT_EQ(0, mkfifo((scratch.path + "/fifo.gltf").c_str(), 0600));
     const struct {
         std::string arguments;
         const char* says;
     } cases[] = {
+        {Q(scratch.path + "/linked.gltf") + " " + Q(out),
+         "file linked.gltf lies outside the model's folder: refused"},
+        {Q(scratch.path + "/fifo.gltf") + " " + Q(out), "not a regular file"},
         {"--effect stone=chrome " + Q(flat) + " " + Q(out), "no material is named \"stone\""},
         {"--fit sky " + Q(flat) + " " + Q(out), "cannot be made to fit the skybox"},
         {Q(scratch.path + "/absent.gltf") + " " + Q(out), "cannot read"},

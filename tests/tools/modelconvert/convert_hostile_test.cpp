@@ -1,8 +1,8 @@
 // quorvane-convert on files from elsewhere, each written here: it reads nothing outside the
-// model's folder (by "..", an absolute name, "%2e%2e", a link or a material library), says so
-// by name and goes on or fails where the geometry needs the file; and every way the import
-// library has of crashing, hanging or growing ends within the limits in one line, exit code 1
-// and nothing written.
+// model's folder (by "..", an absolute name, "%2e%2e", a link, a folder that is a link or a
+// material library) and follows no link even within it, says so by name and goes on or fails
+// where the geometry needs the file; and every way the import library has of crashing, hanging
+// or growing ends within the limits in one line, exit code 1 and nothing written.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -82,6 +82,8 @@ class Hostile : public testing::Test {
 
 TEST_F(Hostile, NothingOutsideTheModelsFolderIsRead) {
     ASSERT_EQ(0, symlink("../outside/secret.bmp", (scratch.path + "/model/link.bmp").c_str()));
+    ASSERT_EQ(0, symlink("own.bmp", (scratch.path + "/model/inlink.bmp").c_str()));
+    ASSERT_EQ(0, symlink("../outside", (scratch.path + "/model/linkdir").c_str()));
     const struct {
         const char* what;
         std::string name, text;
@@ -96,6 +98,16 @@ TEST_F(Hostile, NothingOutsideTheModelsFolderIsRead) {
          "image %2e%2e/outside/secret.bmp lies outside the model's folder: left out"},
         {"a link to an image outside", "linked.gltf", Gltf("link.bmp"), 0,
          "image link.bmp lies outside the model's folder: left out"},
+        {"a link to the model's own image", "inlinked.gltf", Gltf("inlink.bmp"), 0,
+         "image inlink.bmp lies outside the model's folder: left out"},
+        {"an image through a linked folder", "linkdir.gltf", Gltf("linkdir/secret.bmp"), 0,
+         "image linkdir/secret.bmp lies outside the model's folder: left out"},
+        {"a name that climbs out and back in", "back.gltf", Gltf("../model/own.bmp"), 0,
+         "image ../model/own.bmp lies outside the model's folder: left out"},
+        {"a buffer through a linked folder", "linkbuf.gltf", Gltf("own.bmp", "linkdir/buffer.bin"),
+         1,
+         "file linkdir/buffer.bin lies outside the model's folder: refused, and the model "
+         "needs it"},
         {"a buffer up the tree", "buffer.gltf", Gltf("own.bmp", "../outside/buffer.bin"), 1,
          "file ../outside/buffer.bin lies outside the model's folder: refused, and the model "
          "needs it"},
