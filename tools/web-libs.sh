@@ -34,25 +34,46 @@ sources() {
 }
 apt_config=$root/apt/apt.conf
 if [ ! -f "$apt_config" ]; then
+    # Written beside and renamed into place: the configuration's existence says it is whole.
     sources | sort -u >"$root/apt/sources.list"
-    cat >"$apt_config" <<CONF
+    cat >"$apt_config.partial" <<CONF
 Dir::Etc::sourcelist "$root/apt/sources.list";
 Dir::Etc::sourceparts "-";
 Dir::State::Lists "$root/apt/lists";
 Dir::Cache "$root/apt/cache";
 APT::Sandbox::User "root";
 CONF
+    mv "$apt_config.partial" "$apt_config"
 fi
 export APT_CONFIG=$apt_config
 
-# fetch PACKAGE: unpacks its Debian source under src/ once; prints the source folder.
+# fetch PACKAGE: unpacks its Debian source under src/ once; prints the source folder. It is
+# unpacked in a folder of its own beside the others and moved into place only once apt-get
+# source has finished, so a fetch that was interrupted or failed leaves nothing that looks done.
 fetch() {
-    local package=$1 found
+    local package=$1 found partial unpacked
     found=$(find "$root/src" -maxdepth 1 -mindepth 1 -type d -name "$package-*" | head -1)
     if [ -z "$found" ]; then
-        [ -f "$root/apt/updated" ] || { apt-get update -qq >&2 && touch "$root/apt/updated"; }
-        (cd "$root/src" && apt-get source -qq "$package" >&2)
-        found=$(find "$root/src" -maxdepth 1 -mindepth 1 -type d -name "$package-*" | head -1)
+        rm -rf "$root/src/.partial-$package".*
+        if [ ! -f "$root/apt/updated" ]; then
+            apt-get update -qq >&2 || return 1
+            touch "$root/apt/updated"
+        fi
+        partial=$(mktemp -d "$root/src/.partial-$package.XXXXXX")
+        if ! (cd "$partial" && apt-get source -qq "$package" >&2); then
+            rm -rf "$partial"
+            echo "web-libs: apt-get source $package failed" >&2
+            return 1
+        fi
+        unpacked=$(find "$partial" -maxdepth 1 -mindepth 1 -type d -name "$package-*" | head -1)
+        if [ -z "$unpacked" ]; then
+            rm -rf "$partial"
+            echo "web-libs: apt-get source $package unpacked no $package-* folder" >&2
+            return 1
+        fi
+        found=$root/src/$(basename "$unpacked")
+        mv -T "$unpacked" "$found"
+        rm -rf "$partial"
     fi
     echo "$found"
 }
@@ -86,23 +107,27 @@ cmake_build() { # NAME SOURCE [cmake arguments...]
 }
 
 if ! built libpng; then
-    cmake_build libpng "$(fetch libpng1.6)" -DPNG_SHARED=OFF -DPNG_TESTS=OFF \
+    src=$(fetch libpng1.6)
+    cmake_build libpng "$src" -DPNG_SHARED=OFF -DPNG_TESTS=OFF \
         -DPNG_EXECUTABLES=OFF -DZLIB_LIBRARY="$prefix/lib/libz.a" \
         -DZLIB_INCLUDE_DIR="$prefix/include" -DM_LIBRARY=
 fi
 if ! built libjpeg-turbo; then
-    cmake_build libjpeg-turbo "$(fetch libjpeg-turbo)" -DENABLE_SHARED=OFF -DWITH_SIMD=OFF \
+    src=$(fetch libjpeg-turbo)
+    cmake_build libjpeg-turbo "$src" -DENABLE_SHARED=OFF -DWITH_SIMD=OFF \
         -DWITH_TURBOJPEG=OFF -DSIZE_T=4
 fi
 if ! built freetype; then
-    cmake_build freetype "$(fetch freetype)" -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_BZIP2=ON \
+    src=$(fetch freetype)
+    cmake_build freetype "$src" -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_BZIP2=ON \
         -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_PNG=ON \
         -DFT_REQUIRE_ZLIB=ON -DZLIB_LIBRARY="$prefix/lib/libz.a" \
         -DZLIB_INCLUDE_DIR="$prefix/include"
 fi
 if ! built sdl2; then
     # No threads (the page's program runs on its main thread) and no shared library.
-    cmake_build sdl2 "$(fetch libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+    src=$(fetch libsdl2)
+    cmake_build sdl2 "$src" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
         -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF
 fi
 echo "$prefix"
