@@ -2,8 +2,8 @@
 """The browser build (tools/build-web.sh) in headless Chromium beside the Linux build under
 Xvfb, driven alike: the same logs byte for byte, the same title and scene within the tolerance
 the Windows comparison uses, W held in the scene moving the camera and the pointer moved over
-the canvas turning the view, and a failed start-up showing its box in the page and ending the
-run as on Linux.
+the canvas turning the view, a failed start-up showing its box in the page and ending the run
+as on Linux, and the page's "Download the log" saving the log and letting its blob URL go.
 
 As in the Windows comparison, what depends on the clock is taken out: the cloud box is an empty
 model on both (the page is handed the file before the program starts), the title model's turn
@@ -14,7 +14,9 @@ client area as there.
 Exits 77 (skipped) without Chromium, python3-websocket or a staged browser build.
 """
 import pathlib
+import shutil
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "e2e"))
@@ -193,6 +195,22 @@ def test_a_failed_start_up_shows_its_box_in_the_page(h):
                 "the page's stderr echoes the box as Linux's does")
 
 
+def test_the_log_downloads_and_its_url_is_let_go(h):
+    host = harness.BrowserHost(harness.web_run_dir())
+    with host.page({}, h.artifacts) as page:
+        page.wait_log(harness.INIT_DONE, timeout=TIMEOUT)
+        folder = tempfile.mkdtemp(prefix="qv-downloads-")
+        try:
+            saved, made, revoked = page.download_log(folder)
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+        h.check(harness.INIT_DONE in saved and page.log().startswith(saved),
+                "the file saved is the log as it stood")
+        h.check_equal(len(made), 1, "a blob URL made for the click")
+        # The handler lets its URL go just after the download starts.
+        h.check_equal(revoked, made, "the blob URL made is revoked")
+
+
 if __name__ == "__main__":
     if harness.BrowserHost.missing():
         print("SKIP: " + harness.BrowserHost.missing())
@@ -201,4 +219,5 @@ if __name__ == "__main__":
         print("SKIP: no browser build is staged (tools/build-web.sh)")
         sys.exit(77)
     harness.main(test_the_page_runs_the_demo_as_linux_does,
-                 test_a_failed_start_up_shows_its_box_in_the_page)
+                 test_a_failed_start_up_shows_its_box_in_the_page,
+                 test_the_log_downloads_and_its_url_is_let_go)

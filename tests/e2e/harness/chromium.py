@@ -288,6 +288,41 @@ class Page:
             "document.getElementById('box-text').textContent]) : null; })()")
         return tuple(json.loads(value)) if value else None
 
+    def download_log(self, folder, timeout=30):
+        """Clicks the page's "Download the log" link, Chromium saving into `folder`; returns
+        the bytes of the file saved and the blob URLs the page made and let go of meanwhile,
+        as (bytes, made, revoked). Once a page: Chromium asks before a page's second download."""
+        self.browser.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=folder)
+        x, y = json.loads(self.browser.evaluate(
+            "JSON.stringify((() => { const urls = window.quorvaneUrls = {made: [], revoked: []};"
+            " const create = URL.createObjectURL, revoke = URL.revokeObjectURL;"
+            " URL.createObjectURL = (b) => { const u = create.call(URL, b);"
+            " urls.made.push(u); return u; };"
+            " URL.revokeObjectURL = (u) => { urls.revoked.push(u); revoke.call(URL, u); };"
+            " const link = document.getElementById('download'); link.scrollIntoView();"
+            " const r = link.getBoundingClientRect();"
+            " return [r.x + r.width / 2, r.y + r.height / 2]; })())"))
+        self.browser.click(x, y)
+        deadline = time.monotonic() + timeout
+        while True:
+            names = [n for n in os.listdir(folder) if not n.endswith(".crdownload")]
+            if names:
+                break
+            if time.monotonic() > deadline:
+                raise Failure("no download within %g s" % timeout)
+            time.sleep(0.05)
+        with open(os.path.join(folder, names[0]), "rb") as f:
+            saved = f.read()
+        # The page lets a URL go in a task of its own, which a long frame of the program's
+        # can hold up past the file's saving: the URLs are read once every one made is gone,
+        # or the time is up.
+        deadline = time.monotonic() + timeout
+        while True:
+            urls = json.loads(self.browser.evaluate("JSON.stringify(window.quorvaneUrls)"))
+            if set(urls["made"]) <= set(urls["revoked"]) or time.monotonic() > deadline:
+                return saved, urls["made"], urls["revoked"]
+            time.sleep(0.05)
+
     def click_box_ok(self):
         """Clicks the dialog's OK button where the page shows it."""
         value = self.browser.evaluate(
