@@ -1,7 +1,8 @@
 // The browser's GL for the backend: OpenGL ES 3.0 as emscripten's WebGL 2 library provides it,
 // under the name the backend includes on Linux. The desktop-only enums and calls the backend
 // names are declared so that it compiles unchanged; the OpenGL ES profile (gl_profile.cpp)
-// never reaches them, and each does nothing should it be called.
+// never reaches them. Should one be called, it does nothing, but for glClearDepth and
+// glDepthRange: those hand their values on to the ES forms, glClearDepthf and glDepthRangef.
 #pragma once
 
 #include <GLES3/gl3.h>
