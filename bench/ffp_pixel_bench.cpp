@@ -36,6 +36,7 @@ using platform::d3d8_gl::FfpKey;
 using platform::d3d8_gl::FfpUniforms;
 
 const int kWidth = 798;
+enum { kTiled, kTiledOpaque, kOverlay };
 const int kHeight = 579;
 
 double ProcessCpuMs() {
@@ -118,6 +119,7 @@ struct Variant {
     GLuint program = 0;
     size_t differ = 0;                // pixels unlike the generated program's
     std::vector<double> samples = {}; // CPU ms per pass, one a round
+    int texture = 0;                  // kTiled, kTiledOpaque (alpha swizzled to one), kOverlay
 };
 
 struct State {
@@ -297,6 +299,10 @@ std::vector<State> States() {
                       "    fragColor = clamp(texture(uSampler0, vT), 0.0, 1.0);\n"),
              0,
              {}});
+        s.variants.push_back(
+            {"min, texture alpha as one", true, texOnly, texStores,
+             Fragment("in vec2 vT;\n", "    fragColor = texture(uSampler0, vT);\n"), 0, 0});
+        s.variants.back().texture = kTiledOpaque;
         s.variants.push_back(
             {"min, vec4 slot",
              true,
@@ -511,8 +517,10 @@ int main(int argc, char** argv) {
     glBufferData(GL_UNIFORM_BUFFER, sizeof(u), &u, GL_STATIC_DRAW);
     glBindBufferBase(GL_UNIFORM_BUFFER, 0, uniforms);
     glActiveTexture(GL_TEXTURE0);
-    const GLuint tiled = MakeTexture(256, 256, true);
-    const GLuint overlay = MakeTexture(1024, 128, false);
+    const GLuint textures[3] = {MakeTexture(256, 256, true), MakeTexture(256, 256, true),
+                                MakeTexture(1024, 128, false)};
+    glBindTexture(GL_TEXTURE_2D, textures[kTiledOpaque]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
 
     std::vector<State> states = States();
     for (State& state : states) {
@@ -525,9 +533,9 @@ int main(int argc, char** argv) {
     }
     // Identical pixels first: one pass of each variant over the same cleared frame.
     for (State& state : states) {
-        const GLuint texture = state.transformed ? overlay : tiled;
         std::vector<unsigned char> reference;
         for (Variant& v : state.variants) {
+            const GLuint texture = textures[state.transformed ? kOverlay : v.texture];
             glClearColor(0.25f, 0.5f, 0.75f, 1.0f);
             glClearDepth(1.0);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -549,12 +557,11 @@ int main(int argc, char** argv) {
     }
     for (int round = 0; round < rounds; ++round)
         for (State& state : states) {
-            const GLuint texture = state.transformed ? overlay : tiled;
             // Turned over every other round, so that neither order is favoured.
             for (size_t i = 0; i < state.variants.size(); ++i) {
                 Variant& v = state.variants[round % 2 ? state.variants.size() - 1 - i : i];
                 glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-                Prepare(state, v.program, texture);
+                Prepare(state, v.program, textures[state.transformed ? kOverlay : v.texture]);
                 Draw(state);
                 glFinish();
                 const double start = ProcessCpuMs();
@@ -578,8 +585,7 @@ int main(int argc, char** argv) {
                         minimal > 0 ? Median(v.samples) / minimal : 0.0, v.differ,
                         v.sameColour ? "" : " (another colour by design)");
     }
-    glDeleteTextures(1, &tiled);
-    glDeleteTextures(1, &overlay);
+    glDeleteTextures(3, textures);
     glDeleteBuffers(1, &buffer);
     glDeleteBuffers(1, &uniforms);
     glDeleteVertexArrays(1, &vertexArray);
