@@ -36,7 +36,7 @@ using platform::d3d8_gl::FfpKey;
 using platform::d3d8_gl::FfpUniforms;
 
 const int kWidth = 798;
-enum { kTiled, kTiledOpaque, kOverlay };
+enum { kTiled, kTiledOpaque, kTiledBilinear, kOverlay };
 const int kHeight = 579;
 
 double ProcessCpuMs() {
@@ -119,7 +119,9 @@ struct Variant {
     GLuint program = 0;
     size_t differ = 0;                // pixels unlike the generated program's
     std::vector<double> samples = {}; // CPU ms per pass, one a round
-    int texture = 0;                  // kTiled, kTiledOpaque (alpha swizzled to one), kOverlay
+    int texture = kTiled;             // or kTiledOpaque (alpha swizzled to one), kTiledBilinear
+    bool depth = true;                // the depth test and writes
+    bool sampler = false;             // a sampler object set as the device sets its own
 };
 
 struct State {
@@ -250,6 +252,18 @@ std::vector<State> States() {
              0,
              {}});
         s.variants.push_back(
+            {"min, bilinear, one level", false, sep, sepStores, s.variants[1].fragment, 0, 0});
+        s.variants.back().texture = kTiledBilinear;
+        s.variants.push_back(
+            {"min, device's sampler object", true, sep, sepStores, s.variants[1].fragment, 0, 0});
+        s.variants.back().sampler = true;
+        s.variants.push_back(
+            {"min, no depth test", true, sep, sepStores, s.variants[1].fragment, 0, 0});
+        s.variants.back().depth = false;
+        s.variants.push_back({"min, no texture", false, sep, sepStores,
+                              Fragment(sepIn, "    fragColor = vec4(min(vD + vS, 1.0), 1.0);\n"), 0,
+                              0});
+        s.variants.push_back(
             {"min, discard never taken",
              true,
              sep,
@@ -303,6 +317,9 @@ std::vector<State> States() {
             {"min, texture alpha as one", true, texOnly, texStores,
              Fragment("in vec2 vT;\n", "    fragColor = texture(uSampler0, vT);\n"), 0, 0});
         s.variants.back().texture = kTiledOpaque;
+        s.variants.push_back({"min, device's sampler object", true, texOnly, texStores,
+                              s.variants[1].fragment, 0, 0});
+        s.variants.back().sampler = true;
         s.variants.push_back(
             {"min, vec4 slot",
              true,
@@ -397,7 +414,7 @@ void FillUniforms(FfpUniforms& u) {
 }
 
 // Noise with a few fully transparent runs, so that the alpha test discards some pixels.
-GLuint MakeTexture(int width, int height, bool mipmaps) {
+GLuint MakeTexture(int width, int height, bool mipmaps, GLenum wrap) {
     std::vector<unsigned char> texels(size_t(width) * height * 4);
     unsigned seed = 12345;
     for (size_t i = 0; i < texels.size(); ++i) {
@@ -416,7 +433,6 @@ GLuint MakeTexture(int width, int height, bool mipmaps) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                     mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    const GLenum wrap = mipmaps ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     return texture;
@@ -463,10 +479,31 @@ void SetUpGeometry(GLuint& vertexArray, GLuint& buffers) {
     glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(32));
 }
 
-void Prepare(const State& state, GLuint program, GLuint texture) {
-    glUseProgram(program);
+GLuint deviceSampler = 0;
+
+// As the device's backend sets the sampler of a stage: every parameter given, the border colour
+// and a bias of zero included.
+GLuint MakeDeviceSampler() {
+    GLuint sampler;
+    glGenSamplers(1, &sampler);
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    const float border[4] = {0, 0, 0, 0};
+    glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border);
+    glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, 0.0f);
+    return sampler;
+}
+
+void Prepare(const State& state, const Variant& variant, GLuint texture) {
+    glUseProgram(variant.program);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glEnable(GL_DEPTH_TEST);
+    glBindSampler(0, variant.sampler ? deviceSampler : 0);
+    if (variant.depth)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     if (state.blend) {
@@ -517,8 +554,10 @@ int main(int argc, char** argv) {
     glBufferData(GL_UNIFORM_BUFFER, sizeof(u), &u, GL_STATIC_DRAW);
     glBindBufferBase(GL_UNIFORM_BUFFER, 0, uniforms);
     glActiveTexture(GL_TEXTURE0);
-    const GLuint textures[3] = {MakeTexture(256, 256, true), MakeTexture(256, 256, true),
-                                MakeTexture(1024, 128, false)};
+    const GLuint textures[4] = {
+        MakeTexture(256, 256, true, GL_REPEAT), MakeTexture(256, 256, true, GL_REPEAT),
+        MakeTexture(256, 256, false, GL_REPEAT), MakeTexture(1024, 128, true, GL_CLAMP_TO_EDGE)};
+    deviceSampler = MakeDeviceSampler();
     glBindTexture(GL_TEXTURE_2D, textures[kTiledOpaque]);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
 
@@ -539,7 +578,7 @@ int main(int argc, char** argv) {
             glClearColor(0.25f, 0.5f, 0.75f, 1.0f);
             glClearDepth(1.0);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            Prepare(state, v.program, texture);
+            Prepare(state, v, texture);
             Draw(state);
             std::vector<unsigned char> frame = Frame();
             if (reference.empty()) {
@@ -561,7 +600,7 @@ int main(int argc, char** argv) {
             for (size_t i = 0; i < state.variants.size(); ++i) {
                 Variant& v = state.variants[round % 2 ? state.variants.size() - 1 - i : i];
                 glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-                Prepare(state, v.program, textures[state.transformed ? kOverlay : v.texture]);
+                Prepare(state, v, textures[state.transformed ? kOverlay : v.texture]);
                 Draw(state);
                 glFinish();
                 const double start = ProcessCpuMs();
@@ -585,7 +624,8 @@ int main(int argc, char** argv) {
                         minimal > 0 ? Median(v.samples) / minimal : 0.0, v.differ,
                         v.sameColour ? "" : " (another colour by design)");
     }
-    glDeleteTextures(3, textures);
+    glDeleteTextures(4, textures);
+    glDeleteSamplers(1, &deviceSampler);
     glDeleteBuffers(1, &buffer);
     glDeleteBuffers(1, &uniforms);
     glDeleteVertexArrays(1, &vertexArray);
