@@ -2,13 +2,22 @@
 // the first part: for reading a large model's lists and laying out its vertices.
 #pragma once
 
+#include <windows.h>
+
 #include <algorithm>
 #include <thread>
 #include <vector>
 
-// Parts worth cutting a large job into on this machine: its processors, at most sixteen.
+// Parts worth cutting a large job into on this machine: the processors the process may run on
+// (a process pinned to two of them gains nothing from sixteen threads), at most sixteen.
 inline unsigned ModelParts() {
-    const unsigned cores = std::thread::hardware_concurrency();
+    DWORD_PTR allowed = 0, system = 0;
+    unsigned cores = 0;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &allowed, &system))
+        for (; allowed != 0; allowed &= allowed - 1)
+            ++cores;
+    else
+        cores = std::thread::hardware_concurrency();
     return std::min(16u, cores == 0 ? 1u : cores);
 }
 

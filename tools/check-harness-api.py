@@ -5,7 +5,8 @@ Every Python file under tests/ outside the harness package (tests/e2e/harness/) 
 tests (tests/harness/) may reach the harness only as `import harness` and its names without a
 leading underscore, and may not import another test script: what two scripts share belongs in
 the harness. Refused:
-- harness.NAME for a NAME the package's __all__ does not list (harness.os, harness.xserver);
+- harness.NAME for a NAME the package's __all__ does not list (harness.os, harness.xserver),
+  under any name the package is imported as (import harness as h; h.xserver);
 - any attribute with one leading underscore (q._process, harness._run, h._screen), and any
   name imported with one (from harness import _run);
 - importing one of the harness's modules (import harness.xserver, from harness.program ...);
@@ -50,11 +51,14 @@ def problems(source, public, path="<script>"):
     the names the harness offers."""
     found = []
     tree = ast.parse(source, path)
+    # The names the package is bound to in this file.
+    names = {"harness"} | {alias.asname for node in ast.walk(tree) if isinstance(node, ast.Import)
+                           for alias in node.names if alias.name == "harness" and alias.asname}
     for node in ast.walk(tree):
         if isinstance(node, ast.Attribute) and private(node.attr) and not own(node):
             found.append((node.lineno, "uses the private name .%s" % node.attr))
         elif isinstance(node, ast.Attribute) and isinstance(node.value, ast.Name) and \
-                node.value.id == "harness" and node.attr not in public and \
+                node.value.id in names and node.attr not in public and \
                 not node.attr.startswith("__"):
             found.append((node.lineno, "harness.%s is not among the harness's public names"
                           % node.attr))

@@ -13,9 +13,9 @@ testdata=$(sed -n 's/^QUORVANE_SHARED_TESTDATA:PATH=//p' "$linux_dir/CMakeCache.
 tools/build-windows.sh "$windows_dir" "$linux_dir" -DQUORVANE_TESTS=ON \
     ${testdata:+-DQUORVANE_SHARED_TESTDATA="$testdata"}
 # The Linux side of the comparisons: the program, the image decoder's twin and its PNG
-# fixtures, the interface tools.
+# fixtures, the interface tools, the affinity printer.
 cmake --build "$linux_dir" --target quorvane image_verdicts png_chunk_fixtures interface_ids \
-    query_interfaces -j"$(nproc)" >/dev/null
+    query_interfaces affinity_mask -j"$(nproc)" >/dev/null
 WINEPREFIX=$(tools/wine-prefix.sh)
 export WINEPREFIX
 ctest --test-dir "$windows_dir" --output-on-failure -L wine

@@ -126,7 +126,8 @@ class GlBackend final : public Backend {
     template <typename Issue>
     void DrawInParts(D3DPRIMITIVETYPE type, uint32_t first, uint32_t count, Issue issue);
     // A flat draw as a list of its primitives turned to end on their first vertex, where GL
-    // takes the last one (see flat_order.h). False where the draw needs no turning.
+    // takes the last one (see flat_order.h). False, with nothing drawn, where the indices
+    // cannot be read (an index buffer without a system copy): the draw goes untouched.
     bool DrawFlatInOrder(const DrawCall& call);
     // Texels in GL's order for an upload, where the profile has no BGRA (see texel_order.h).
     const void* GlTexels(D3DFORMAT format, const TextureLevel& level);

@@ -6,9 +6,11 @@
 // needed when the buffer is too small), SetCurrentDirectoryA (the path mapped as
 // platform::ResolvePath maps it, so '\\' separators and differing case are accepted),
 // GetModuleHandleA (only null, the program's own instance), OutputDebugStringA (to standard
-// error) (platform/win32).
+// error), GetCurrentProcess (Windows' pseudo handle of the calling process) (platform/win32);
+// GetProcessAffinityMask for that handle only: the processors the process may run on and those
+// the system has, one bit per processor below 64 (platform/win32/linux; one in the browser).
 // ZeroMemory, CopyMemory and FillMemory over the C library.
-// Does not offer: files, threads, synchronisation, the registry.
+// Does not offer: files, threads, synchronisation, the registry, other processes.
 #pragma once
 
 #include "windef.h"
@@ -18,6 +20,9 @@ BOOL QueryPerformanceCounter(LARGE_INTEGER* count);
 
 DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer);
 BOOL SetCurrentDirectoryA(LPCSTR path);
+
+HANDLE GetCurrentProcess();
+BOOL GetProcessAffinityMask(HANDLE process, DWORD_PTR* processMask, DWORD_PTR* systemMask);
 
 HMODULE GetModuleHandleA(LPCSTR moduleName);
 void OutputDebugStringA(LPCSTR text);

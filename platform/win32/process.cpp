@@ -1,4 +1,5 @@
-// Process services: the module handle, the current directory and debug output.
+// Process services: the process's pseudo handle, the module handle, the current directory and debug
+// output.
 #include <platform_path.h>
 #include <windows.h>
 
@@ -15,6 +16,10 @@ namespace {
 HINSTANCE const kProgramInstance = reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(0x400000));
 
 } // namespace
+
+HANDLE GetCurrentProcess() {
+    return reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)); // Windows' pseudo handle
+}
 
 HMODULE GetModuleHandleA(LPCSTR moduleName) {
     return moduleName ? nullptr : kProgramInstance; // Only the program's own module is known.

@@ -26,6 +26,8 @@ CASES = [
     ("harness.read_pixels(path).at(0, 0)", None),
     ("harness.os.sysconf('SC_CLK_TCK')", "harness.os is not"),
     ("harness.xserver.XScreen()", "harness.xserver is not"),
+    ("import harness as h; h.xserver.XScreen()", "harness.xserver is not"),
+    ("import harness as h; h.read_pixels(path)", None),
     ("from harness import XScreen", "harness.XScreen is not"),
     ("q._process.pid", "private name ._process"),
     ("harness._run(['xdotool'], env)", "private name ._run"),

@@ -5,8 +5,11 @@ lines and the boxes on stderr, gdb's frame lines, the choice of host, the demo's
 import os
 import pathlib
 import re
+import signal
+import subprocess
 import sys
 import tempfile
+import time
 import unittest
 from unittest import mock
 
@@ -236,6 +239,109 @@ class ScenesTest(unittest.TestCase):
             model.write_text("no vertices\n")
             with self.assertRaises(harness.Failure):
                 harness.title_model_region(model, 800, 600)
+
+
+class RunnerTest(unittest.TestCase):
+    def test_a_test_named_that_the_script_lacks_fails(self):
+        # A name on the command line that matches no test (a typo, a renamed test) runs
+        # nothing: that is a failure, not "all passed".
+        ran = []
+
+        def test_one(h):
+            ran.append(h)
+        with mock.patch.object(sys, "argv", ["test_script.py", "test_on"]), \
+                mock.patch("sys.stdout"):
+            with self.assertRaises(SystemExit) as ended:
+                harness.main(test_one)
+        self.assertEqual(ended.exception.code, 1)
+        self.assertEqual(ran, [])
+
+
+def gone(pid):
+    """Whether process `pid` has ended (a zombie nobody reaps has)."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0] in ("Z", "X")
+    except FileNotFoundError:
+        return True
+
+
+class BrowserTest(unittest.TestCase):
+    def test_the_browser_ends_with_the_harness(self):
+        # Even a harness killed by a time-out leaves no Chromium behind, as it leaves no X
+        # server. The browser is driven through Debian's Python, which has python3-websocket.
+        python = "/usr/bin/python3"
+        e2e = pathlib.Path(__file__).resolve().parents[1] / "e2e"
+        script = ("import sys, time; sys.path.insert(0, %r); from harness import chromium; "
+                  "why = chromium.missing(); print(why or 'pid %%d' %% chromium.Browser(%r, 64, "
+                  "64).process.pid, flush=True); time.sleep(120)" % (str(e2e), str(e2e)))
+        if not os.path.exists(python):
+            self.skipTest("no %s" % python)
+        harness_process = subprocess.Popen([python, "-c", script], stdout=subprocess.PIPE,
+                                           text=True)
+        browser = None
+        try:
+            line = harness_process.stdout.readline().strip()
+            if not line.startswith("pid "):
+                self.skipTest(line or "the browser did not start")
+            browser = int(line.split()[1])
+            harness_process.kill()
+            harness_process.wait()
+            deadline = time.monotonic() + 15
+            while not gone(browser) and time.monotonic() < deadline:
+                time.sleep(0.1)
+            self.assertTrue(gone(browser), "Chromium %d outlived its harness" % browser)
+        finally:
+            if harness_process.poll() is None:
+                harness_process.kill()
+                harness_process.wait()
+            if browser is not None and not gone(browser):
+                os.kill(browser, signal.SIGKILL)
+
+    def test_a_page_that_fails_to_open_closes_its_browser(self):
+        # A page whose opening fails (here: the navigation) takes its browser down with it,
+        # rather than leaving it running until the harness ends.
+        python = "/usr/bin/python3"
+        e2e = pathlib.Path(__file__).resolve().parents[1] / "e2e"
+        script = "\n".join([
+            "import sys; sys.path.insert(0, %r)" % str(e2e),
+            "from harness import chromium",
+            "from harness.core import Failure",
+            "why = chromium.missing()",
+            "if why: print(why); sys.exit(0)",
+            "pid = None",
+            "def refuse(browser):",
+            "    global pid",
+            "    pid = browser.process.pid",
+            "    print('pid %d' % pid, flush=True)",
+            "    raise Failure('no navigation')",
+            "chromium.Browser.open = refuse",
+            "try:",
+            "    with chromium.Page(%r):" % str(e2e),
+            "        pass",
+            "except Failure:",
+            "    pass",
+            # Looked at while this harness still runs: its end would take the browser along.
+            "import os",
+            "try:",
+            "    state = open('/proc/%d/stat' % pid).read().rsplit(')', 1)[1].split()[0]",
+            "except FileNotFoundError:",
+            "    state = 'X'",
+            "print('gone' if state in ('Z', 'X') else 'running', flush=True)",
+        ])
+        if not os.path.exists(python):
+            self.skipTest("no %s" % python)
+        done = subprocess.run([python, "-c", script], stdout=subprocess.PIPE, text=True,
+                              timeout=60)
+        lines = done.stdout.split()
+        if not lines or lines[0] != "pid":
+            self.skipTest(done.stdout.strip() or "the browser did not start")
+        browser = int(lines[1])
+        try:
+            self.assertEqual(lines[2:], ["gone"], "Chromium %d outlived its page" % browser)
+        finally:
+            if not gone(browser):
+                os.kill(browser, signal.SIGKILL)
 
 
 if __name__ == "__main__":

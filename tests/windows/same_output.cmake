@@ -1,10 +1,21 @@
 # Runs one program of each build and fails unless both print the same, after the rules of an
 # optional file of known differences (KNOWN: comment lines give the reason; then pairs of
 # lines, what Windows prints and what Linux prints in its place) have been applied.
+# With PIN_ONE_PROCESSOR, both run pinned to the first processor this test may run on.
 #   cmake -DLINUX_PROGRAM=<program> -DWINDOWS_PROGRAM=<program.exe> -DWINE=<wine-run.sh>
-#         [-DKNOWN=<file>] -P same_output.cmake
-execute_process(COMMAND ${LINUX_PROGRAM} OUTPUT_VARIABLE linux_output RESULT_VARIABLE linux_result)
-execute_process(COMMAND ${WINE} ${WINDOWS_PROGRAM} OUTPUT_VARIABLE windows_output
+#         [-DKNOWN=<file>] [-DPIN_ONE_PROCESSOR=ON] -P same_output.cmake
+set(pin "")
+if(PIN_ONE_PROCESSOR)
+    execute_process(COMMAND sh -c "taskset -pc $$ | sed 's/.*: //; s/[-,].*//'"
+        OUTPUT_VARIABLE first OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE pin_result)
+    if(NOT pin_result EQUAL 0 OR NOT first MATCHES "^[0-9]+$")
+        message(FATAL_ERROR "cannot find a processor to pin to: '${first}'")
+    endif()
+    set(pin taskset -c ${first})
+endif()
+execute_process(COMMAND ${pin} ${LINUX_PROGRAM} OUTPUT_VARIABLE linux_output
+    RESULT_VARIABLE linux_result)
+execute_process(COMMAND ${pin} ${WINE} ${WINDOWS_PROGRAM} OUTPUT_VARIABLE windows_output
     RESULT_VARIABLE windows_result)
 string(REPLACE "\r" "" windows_output "${windows_output}")
 if(NOT linux_result EQUAL 0 OR NOT windows_result EQUAL 0)

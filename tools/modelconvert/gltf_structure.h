@@ -4,7 +4,10 @@
 // - the JSON is nested at most kMaxJsonDepth deep;
 // - the nodes form trees: every child index names a node, no node has two parents or is its
 //   own ancestor, and no tree is deeper than kMaxNodeDepth;
-// - the counts of nodes, children, meshes and accessors stay within kMaxItems.
+// - no list (of nodes, meshes, accessors, ...) holds more than kMaxItems items, nor all the
+//   nodes more children than that.
+// Only the nodes and their children are kept while reading, so the check costs little more
+// memory than the file's bytes.
 // Applies to .gltf (JSON text) and .glb (its JSON chunk); other files pass unchecked.
 #pragma once
 

@@ -181,9 +181,10 @@ bool ImportSceneGuarded(const std::string& path, const ImportOptions& options,
                  " s reading " + path + " (a hang; --time-limit sets the limit)";
         return false;
     }
-    if (WIFSIGNALED(status)) {
+    // A child killed here for a result past the limit ran out of memory, whatever its end.
+    if (WIFSIGNALED(status) && !tooLarge) {
         const int signal = WTERMSIG(status);
-        if (signal == SIGXCPU || (signal == SIGKILL && !tooLarge))
+        if (signal == SIGXCPU || signal == SIGKILL)
             *error = "the importer used up its " + std::to_string(limits.cpuSeconds) +
                      " s of CPU time reading " + path + " (--time-limit sets the limit)";
         else

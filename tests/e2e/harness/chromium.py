@@ -18,6 +18,7 @@ import threading
 import time
 import urllib.request
 
+from . import processes
 from .core import Failure
 
 
@@ -86,8 +87,9 @@ class Browser:
                 "--window-size=%d,%d" % (width, height), "about:blank"]
         if os.geteuid() == 0:
             args.insert(1, "--no-sandbox")
-        self.process = subprocess.Popen(args, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
+        # Ended with the harness, as every process it starts (processes.py).
+        self.process = processes.start_process(args, stdout=subprocess.DEVNULL,
+                                               stderr=subprocess.DEVNULL)
         self.ws = None
         self._ids = iter(range(1, 1 << 30))
         try:
@@ -210,11 +212,16 @@ class Page:
 
     def __enter__(self):
         self.browser = Browser(self.site, 820, 800)
-        files = {"/" + path.lstrip("/"): text for path, text in self.files.items()}
-        self.browser.call("Page.addScriptToEvaluateOnNewDocument",
-                          source="window.quorvaneFiles = %s;" % json.dumps(files))
-        self.opened = time.monotonic()
-        self.browser.open()
+        try:
+            files = {"/" + path.lstrip("/"): text for path, text in self.files.items()}
+            self.browser.call("Page.addScriptToEvaluateOnNewDocument",
+                              source="window.quorvaneFiles = %s;" % json.dumps(files))
+            self.opened = time.monotonic()
+            self.browser.open()
+        except BaseException:
+            # No __exit__ follows a failed __enter__: the browser ends here.
+            self.browser.close()
+            raise
         return self
 
     def __exit__(self, *exc):

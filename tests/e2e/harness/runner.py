@@ -119,7 +119,10 @@ def main(*tests):
     """Runs the test functions given (or those named on the command line); exit 1 on failure."""
     script = pathlib.Path(sys.argv[0]).stem
     wanted = set(sys.argv[1:])
-    failed = []
+    # A name that is no test of the script would run nothing and pass.
+    failed = sorted(wanted - {test.__name__ for test in tests})
+    for name in failed:
+        print("FAIL %s: the script has no such test" % name, flush=True)
     for test in tests:
         if wanted and test.__name__ not in wanted:
             continue

@@ -1,12 +1,15 @@
-// Process services: module handle, current directory, debug output.
+// Process services: the process's handle and processors, module handle, current directory,
+// debug output.
 #include "win32_test_support.h"
 
 #include <platform_path.h>
 
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -33,6 +36,49 @@ class CurrentDirectory : public testing::Test {
     }
     std::string saved_, root_;
 };
+
+TEST(ProcessAffinity, TheMaskHoldsTheProcessorsTheProcessMayRunOn) {
+    cpu_set_t saved;
+    ASSERT_EQ(0, sched_getaffinity(0, sizeof(saved), &saved));
+    std::vector<int> cpus;
+    for (int cpu = 0; cpu < 64; ++cpu)
+        if (CPU_ISSET(cpu, &saved))
+            cpus.push_back(cpu);
+    ASSERT_FALSE(cpus.empty());
+
+    DWORD_PTR process = 0, system = 0;
+    ASSERT_TRUE(GetProcessAffinityMask(GetCurrentProcess(), &process, &system));
+    DWORD_PTR expected = 0;
+    for (int cpu : cpus)
+        expected |= DWORD_PTR(1) << cpu;
+    EXPECT_EQ(expected, process);
+    EXPECT_EQ(process, process & system) << "the system has every processor the process has";
+
+    // Pinned to the last one or two of them, as `taskset` pins a program.
+    cpu_set_t pinned;
+    CPU_ZERO(&pinned);
+    DWORD_PTR pinnedMask = 0;
+    for (size_t i = cpus.size() > 1 ? cpus.size() - 2 : 0; i < cpus.size(); ++i) {
+        CPU_SET(cpus[i], &pinned);
+        pinnedMask |= DWORD_PTR(1) << cpus[i];
+    }
+    ASSERT_EQ(0, sched_setaffinity(0, sizeof(pinned), &pinned));
+    const BOOL got = GetProcessAffinityMask(GetCurrentProcess(), &process, &system);
+    ASSERT_EQ(0, sched_setaffinity(0, sizeof(saved), &saved));
+    EXPECT_TRUE(got);
+    EXPECT_EQ(pinnedMask, process);
+    EXPECT_EQ(expected, expected & system) << "the system's mask does not shrink with the pin";
+}
+
+TEST(ProcessAffinity, OnlyTheCallingProcessAndBothMasks) {
+    DWORD_PTR process = 7, system = 7;
+    EXPECT_FALSE(GetProcessAffinityMask(nullptr, &process, &system));
+    EXPECT_FALSE(GetProcessAffinityMask(reinterpret_cast<HANDLE>(0x1234), &process, &system));
+    EXPECT_EQ(DWORD_PTR(7), process) << "a refused call writes nothing";
+    EXPECT_FALSE(GetProcessAffinityMask(GetCurrentProcess(), nullptr, &system));
+    EXPECT_FALSE(GetProcessAffinityMask(GetCurrentProcess(), &process, nullptr));
+    EXPECT_EQ(GetCurrentProcess(), GetCurrentProcess());
+}
 
 TEST(ModuleHandle, OnlyTheProgramsOwnModule) {
     EXPECT_NE(nullptr, GetModuleHandleA(nullptr));

@@ -163,6 +163,11 @@ TEST_F(Hostile, WhatTheImporterCannotSurviveEndsInOneLine) {
         twice += "{\"mesh\":0,\"children\":[" + std::to_string(i + 1) + "," +
                  std::to_string(i + 1) + "]},";
     twice += "{\"mesh\":0}]";
+    // The same tree with its key written in escapes, as JSON allows and the library reads.
+    std::string escapedDeep = "[";
+    for (int i = 0; i < 20000; ++i)
+        escapedDeep += "{\"childre\\u006e\":[" + std::to_string(i + 1) + "]},";
+    escapedDeep += "{\"mesh\":0}]";
     std::string shared =
         "[{\"children\":[1,2]},{\"children\":[3]},{\"children\":[3]},{\"mesh\":0}]";
     // A glTF 1.0 binary goes to the library unchecked: its JSON, nested 200,000 deep, overflows
@@ -182,6 +187,8 @@ TEST_F(Hostile, WhatTheImporterCannotSurviveEndsInOneLine) {
     } cases[] = {
         {"nodes nested 20,000 deep", "deep.gltf", Gltf("own.bmp", kTriangle, deepNodes),
          "the node tree is deeper than 256 levels"},
+        {"nodes nested 20,000 deep under an escaped key", "escaped.gltf",
+         Gltf("own.bmp", kTriangle, escapedDeep), "the node tree is deeper than 256 levels"},
         {"JSON nested 200,000 deep", "nested.gltf",
          "{\"asset\":" + std::string(200000, '[') + std::string(200000, ']') + "}",
          "its JSON is nested deeper than 64 levels"},
@@ -221,6 +228,63 @@ TEST_F(Hostile, WhatTheImporterCannotSurviveEndsInOneLine) {
         }
         EXPECT_EQ("", ReadText(out));
     }
+}
+
+// The structure check keeps only the nodes of what it reads: under an address space of 400 MB,
+// 20 MB of JSON numbers (ten million values) go on to the importer, where the check once took
+// 900 MB keeping every value and the converter stopped on running out of memory.
+TEST_F(Hostile, TheStructureCheckOfALargeFileStaysSmall) {
+    if (!kAddressLimitBinds)
+        GTEST_SKIP() << "the sanitizer's shadow memory needs more address space";
+    std::string list = "[";
+    for (int i = 0; i < 1000000; ++i)
+        list += "0,";
+    list.back() = ']';
+    std::string text = "{\"asset\":{\"version\":\"2.0\"},\"extras\":[" + list;
+    for (int i = 1; i < 10; ++i)
+        text += "," + list;
+    text += "]}";
+    const std::string in = scratch.Write("model/large.gltf", text);
+    const ToolRun limited =
+        RunTool("quorvane-convert", "--time-limit 5 --memory-limit 128 " + Q(in) + " " + Q(out),
+                "ulimit -v 400000; ");
+    EXPECT_EQ(1, limited.exitCode) << limited.out;
+    EXPECT_EQ(1, Count(limited.out, "quorvane-convert:")) << limited.out;
+    EXPECT_EQ(std::string::npos, limited.out.find("bad_alloc")) << limited.out;
+    EXPECT_EQ("", ReadText(out));
+}
+
+// What the child hands back is bounded by the memory limit too: a 6 MB binary PLY that
+// imports to about 12 MB of model, under a limit of 8 MiB, ends in the memory limit's line. A
+// child under an address-space limit runs out of it first; under the address sanitizer, whose
+// child has no such limit, it is the parent that stops reading, and once said so as a crash.
+TEST_F(Hostile, TheResultOfAnImportIsBoundedByTheMemoryLimit) {
+    const uint32_t count = 250000;
+    std::string ply =
+        "ply\nformat binary_little_endian 1.0\nelement vertex " + std::to_string(count) +
+        "\nproperty float x\nproperty float y\nproperty float z\nelement face " +
+        std::to_string(count) + "\nproperty list uchar int vertex_indices\nend_header\n";
+    auto append = [&ply](const void* bytes, size_t size) {
+        ply.append(static_cast<const char*>(bytes), size);
+    };
+    for (uint32_t i = 0; i < count; ++i) {
+        const float at[3] = {float(i % 500), float(i / 500), float(i % 7)};
+        append(at, sizeof at);
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t three = 3;
+        const int32_t corners[3] = {int32_t(i), int32_t((i + 1) % count),
+                                    int32_t((i + 500) % count)};
+        append(&three, 1);
+        append(corners, sizeof corners);
+    }
+    const ToolRun run = Convert("large.ply", ply, "--time-limit 20 --memory-limit 8");
+    EXPECT_EQ(1, run.exitCode) << run.out;
+    EXPECT_NE(std::string::npos,
+              run.out.find("the importer ran out of its 8 MiB of memory reading"))
+        << run.out;
+    EXPECT_EQ(1, Count(run.out, "quorvane-convert:")) << run.out;
+    EXPECT_EQ("", ReadText(out));
 }
 
 // A bounded mutation run of the whole converter: byte-flipped copies of a small file of each

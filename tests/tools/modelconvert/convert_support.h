@@ -23,10 +23,12 @@ struct ToolRun {
     std::string out;
 };
 
-inline ToolRun RunTool(const std::string& tool, const std::string& arguments) {
+// `shell` comes first in the shell's command line (a ulimit, say).
+inline ToolRun RunTool(const std::string& tool, const std::string& arguments,
+                       const std::string& shell = "") {
     ToolRun run;
     const std::string command =
-        std::string(QUORVANE_RUN_DIR) + "/" + tool + " " + arguments + " 2>&1";
+        shell + std::string(QUORVANE_RUN_DIR) + "/" + tool + " " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
         return run;
