@@ -178,6 +178,8 @@ int FolderGuard::Walk(const std::string& path, const std::string& name, bool fol
     lastRefused_ = false;
     if (path.empty())
         return Missing(name);
+    if (modelFd_ >= 0 && path == folder_ + model_)
+        return fcntl(modelFd_, F_DUPFD_CLOEXEC, 0); // the model, as named, whatever is allowed
     if (allowOutside_) {
         // The person converting chose to read anything: the name is opened as it stands.
         if (stat(path.c_str(), &status) != 0)

@@ -136,14 +136,16 @@ TEST_F(FolderGuardTest, ASwapAfterTheCheckLeadsNowhere) {
 TEST_F(FolderGuardTest, TheModelsDescriptorIsReadInsteadOfItsName) {
     const int fd = open(model.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
-    FolderGuard guard(model, false, fd);
+    FolderGuard inside(model, false, fd), outsideToo(model, true, fd);
     close(fd);
     ASSERT_EQ(0, unlink(model.c_str()));
     ASSERT_EQ(0, symlink("../outside/secret.bmp", model.c_str()));
-    const int again = guard.Open(model, model);
-    ASSERT_GE(again, 0);
-    EXPECT_EQ("{}", ReadAll(again));
-    close(again);
+    for (FolderGuard* guard : {&inside, &outsideToo}) {
+        const int again = guard->Open(model, model);
+        ASSERT_GE(again, 0);
+        EXPECT_EQ("{}", ReadAll(again));
+        close(again);
+    }
 }
 
 } // namespace
