@@ -402,6 +402,13 @@ std::string GenerateFragmentShader(const FfpKey& key) {
     s += varyings.fragmentLoads;
     s += "    vec4 current = vDiffuse;\n    vec4 temp = vec4(0.0);\n";
     s += "    vec4 a0, a1, a2, r;\n";
+    // Every render target is fixed-point, and writing to one clamps each channel to [0, 1]
+    // (blend factors and sources included): a clamp whose value goes straight to the target
+    // changes no pixel and costs every fragment. The last stage's result reaches it as it is
+    // unless the specular sum or fog follows; the alpha test reads the alpha before that.
+    const bool specularSum = key.specular && (key.lighting || (key.fvf & D3DFVF_SPECULAR));
+    const std::string fog = FogFragmentCode(key);
+    const bool lastReachesTarget = !specularSum && fog.empty();
     for (int stage = 0; stage < stages; ++stage) {
         const StageKey& st = key.stages[stage];
         const std::string n = Str(stage);
@@ -437,14 +444,17 @@ std::string GenerateFragmentShader(const FfpKey& key) {
             s += "    r = " + Operation(st.alphaOp, stage) + ";\n";
             s += "    alpha" + n + " = r.a;\n";
         }
-        s += "    " + target + " = clamp(vec4(color" + n + ", alpha" + n + "), 0.0, 1.0);\n";
+        const std::string value = "vec4(color" + n + ", alpha" + n + ")";
+        if (stage == stages - 1 && !st.resultTemp && lastReachesTarget)
+            s += "    current = " + value + ";\n" +
+                 (key.alphaFunc != 0 ? "    current.a = clamp(current.a, 0.0, 1.0);\n" : "");
+        else
+            s += "    " + target + " = clamp(" + value + ", 0.0, 1.0);\n";
     }
-    // The specular sum goes to the fog blend as it is, and the colour is clamped after it.
-    if (key.specular)
+    // The specular sum goes to the fog blend as it is; the target clamps the colour after it.
+    if (specularSum)
         s += "    current.rgb += vSpecular.rgb;\n";
-    s += FogFragmentCode(key);
-    if (key.specular)
-        s += "    current.rgb = clamp(current.rgb, 0.0, 1.0);\n";
+    s += fog;
     if (key.alphaFunc != 0) {
         s += "    float alpha8 = floor(current.a * 255.0 + 0.5);\n";
         s += "    if (!(" + CompareExpression(key.alphaFunc) + ")) discard;\n";

@@ -315,6 +315,75 @@ TEST_F(TextureTest, DotProductAsAlphaOperationReadsReplicatedAlphaInEveryChannel
     }
 }
 
+// A stage's result outside [0, 1] reaches the pixel saturated: straight into the target, after
+// the specular sum and fog, as a blend's source and factor, and in the alpha test, which reads
+// the alpha saturated too. Diffuse and factor only, no texture; the target is cleared to grey.
+TEST_F(TextureTest, ResultsOutOfRangeReachThePixelSaturated) {
+    struct Vertex {
+        float x, y, z, rhw;
+        D3DCOLOR diffuse, specular;
+    };
+    const struct {
+        const char* name;
+        DWORD colorOp, alphaOp; // arguments: diffuse and factor
+        D3DCOLOR diffuse, factor, specular;
+        bool blend;      // SRCALPHA, INVSRCALPHA
+        DWORD alphaFunc; // 0: no alpha test; else against a reference of 0
+        bool fog;        // the factor from the specular alpha, towards black
+        D3DCOLOR expected;
+    } cases[] = {
+        {"modulate4x above 1", D3DTOP_MODULATE4X, D3DTOP_SELECTARG1, 0xFFC0C0C0, 0xFFC0C020, 0,
+         false, 0, false, 0xFFFFFF60},
+        {"subtract below 0", D3DTOP_SUBTRACT, D3DTOP_SELECTARG1, 0xFF408008, 0xFF60A010, 0, false,
+         0, false, 0xFF000000},
+        {"add, per channel", D3DTOP_ADD, D3DTOP_SELECTARG1, 0xFF901020, 0xFF80FF00, 0, false, 0,
+         false, 0xFFFFFF20},
+        {"specular sum above 1", D3DTOP_SELECTARG1, D3DTOP_SELECTARG1, 0xFF808080, 0xFF000000,
+         0x00A0A040, false, 0, false, 0xFFFFFFC0},
+        {"source alpha above 1", D3DTOP_SELECTARG1, D3DTOP_ADD, 0xC0A06040, 0xC0000000, 0, true, 0,
+         false, 0xFFA06040},
+        {"colour and alpha above 1, blended", D3DTOP_ADD, D3DTOP_ADD, 0xC0A0C0E0, 0xC0A0A0A0, 0,
+         true, 0, false, 0xFFFFFFFF},
+        {"alpha below 0 fails LESS 0", D3DTOP_SELECTARG1, D3DTOP_SUBTRACT, 0x40A06040, 0x80000000,
+         0, false, D3DCMP_LESS, false, 0xFF202020},
+        {"alpha above 1 passes LESSEQUAL 255", D3DTOP_SELECTARG1, D3DTOP_ADD, 0xC0A06040,
+         0xC0000000, 0, false, D3DCMP_LESSEQUAL, false, 0xFFA06040},
+        {"above 1, then half fog", D3DTOP_ADD, D3DTOP_SELECTARG1, 0xFFC0C040, 0xFFC00040,
+         0x80000000, false, 0, true, 0xFF806040},
+    };
+    for (const auto& c : cases) {
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF202020, 1.0f, 0);
+        device_->SetRenderState(D3DRS_TEXTUREFACTOR, c.factor);
+        device_->SetTextureStageState(0, D3DTSS_COLOROP, c.colorOp);
+        device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+        device_->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_TFACTOR);
+        device_->SetTextureStageState(0, D3DTSS_ALPHAOP, c.alphaOp);
+        device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+        device_->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_TFACTOR);
+        device_->SetRenderState(D3DRS_SPECULARENABLE, c.specular != 0);
+        device_->SetRenderState(D3DRS_ALPHABLENDENABLE, c.blend);
+        device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        device_->SetRenderState(D3DRS_ALPHATESTENABLE, c.alphaFunc != 0);
+        device_->SetRenderState(D3DRS_ALPHAFUNC, c.alphaFunc ? c.alphaFunc : DWORD(D3DCMP_ALWAYS));
+        device_->SetRenderState(D3DRS_ALPHAREF, c.alphaFunc == D3DCMP_LESSEQUAL ? 0xFF : 0);
+        device_->SetRenderState(D3DRS_FOGENABLE, c.fog);
+        device_->SetRenderState(D3DRS_FOGCOLOR, 0x00000000);
+        const Vertex quad[4] = {{-0.5f, -0.5f, 0.5f, 1.0f, c.diffuse, c.specular},
+                                {3.5f, -0.5f, 0.5f, 1.0f, c.diffuse, c.specular},
+                                {3.5f, 3.5f, 0.5f, 1.0f, c.diffuse, c.specular},
+                                {-0.5f, 3.5f, 0.5f, 1.0f, c.diffuse, c.specular}};
+        ASSERT_EQ(device_->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR),
+                  D3D_OK);
+        ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(Vertex)), D3D_OK);
+        EXPECT_LE(ColorDistance(Pixel(1, 1), c.expected), 1)
+            << c.name << ": " << std::hex << Pixel(1, 1);
+    }
+    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    device_->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+    device_->SetRenderState(D3DRS_FOGENABLE, FALSE);
+}
+
 // A vertex element of one float reads as (u, 0, 0, 1): a single coordinate samples the top
 // row of a 2-D texture.
 TEST_F(TextureTest, AOneComponentCoordinateSamplesTheTopRow) {
