@@ -166,6 +166,11 @@ HRESULT GlBackend::Initialise() {
     softwareRasteriser_ =
         SoftwareRasteriser(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     flushPlan_.SetSpareCores(softwareRasteriser_ ? spareCores_.Spare() : 0);
+    // Magnified draws sample without mipmaps where the sampling costs shader code: on a
+    // software rasteriser; QUORVANE_MAGNIFIED_SAMPLING=1 or 0 fixes the choice (for tests).
+    magnifiedSampling_ = softwareRasteriser_;
+    if (const char* magnified = std::getenv("QUORVANE_MAGNIFIED_SAMPLING"))
+        magnifiedSampling_ = std::strcmp(magnified, "0") != 0;
     // QUORVANE_FLUSH_PARTS=1 or 0 fixes the choice (for tests and measurements).
     if (const char* parts = std::getenv("QUORVANE_FLUSH_PARTS")) {
         flushPlan_.SetSpareCores(std::strcmp(parts, "0") == 0 ? 0 : FlushPlan::kPartsFrom);

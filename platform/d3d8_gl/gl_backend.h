@@ -107,7 +107,13 @@ class GlBackend final : public Backend {
         bool elements = false;      // an index buffer, made and written as an element buffer
         ChunkBounds bounds;         // of its triangles, for draws that leave out what cannot show
         std::vector<uint8_t> plain; // the plain contents, kept where GL cannot read them back
+        // The plain contents of a buffer of at most kCopiedBytes as last written, for a look at
+        // a small draw's vertices (magnified_draw.h); empty for a larger one.
+        std::vector<uint8_t> copy;
     };
+    static const UINT kCopiedBytes = 4096;
+    // Keeps the copy of a small buffer up to date with a write of [offset, offset + size).
+    static void CopyWrite(Weld& weld, UINT length, UINT offset, UINT size, const uint8_t* bytes);
     Weld* WeldOf(BufferId buffer);
     // Makes a buffer on the target it keeps (WebGL lets an element buffer be bound to no other).
     BufferId MakeBuffer(UINT length, bool dynamic, const uint8_t* bytes, bool elements);
@@ -116,6 +122,11 @@ class GlBackend final : public Backend {
     // A welded triangle-list draw without the runs of triangles that lie outside the clip
     // volume (see chunk_cull.h).
     void DrawWeldedVisible(const DrawCall& call, const DeviceState& state, const Weld& weld);
+    // Object space to clip space for the draw's transforms, made once while they stay.
+    const float* ClipMatrix(const DeviceState& state);
+    // The stages whose texture the draw samples magnified at every pixel (magnified_draw.h):
+    // their samplers then leave the mipmaps out, which draws the same texels for less.
+    uint8_t MagnifiedStages(const DeviceState& state, const DrawCall& call);
     // The plain contents of a welded buffer, rebuilt from the distinct vertices and the index.
     std::vector<uint8_t> PlainContents(BufferId buffer, const Weld& weld);
     // Back to the plain contents.
@@ -198,6 +209,8 @@ class GlBackend final : public Backend {
     std::vector<const void*> multiOffsets_;
     FlushPlan flushPlan_;
     bool softwareRasteriser_ = false; // the plan's parts are for it alone
+    bool magnifiedSampling_ = false;  // samplers without mipmaps for magnified draws
+    uint8_t magnifiedStages_ = 0;     // the stages whose samplers leave the mipmaps out now
     SpareCores spareCores_;
     GLuint flatIndices_ = 0;            // the element buffer of turned flat draws
     std::vector<uint32_t> flatOrder_;   // their indices, kept for the next

@@ -5,6 +5,7 @@
 #include "d3d8_gl/gl_debug.h"
 #include "d3d8_gl/gl_matrix.h"
 #include "d3d8_gl/gl_profile.h"
+#include "d3d8_gl/magnified_draw.h"
 #include "d3d8_gl/shader_gen.h"
 
 #include <algorithm>
@@ -147,6 +148,12 @@ HRESULT GlBackend::PrepareDraw(const DeviceState& state, const DrawCall& call, G
     if (dirty_ & kDirtyUniforms)
         UpdateUniforms(state);
     ApplyFixedState(state);
+    const uint8_t magnified = MagnifiedStages(state, call);
+    if (magnified != magnifiedStages_) {
+        dirtySamplers_ |= magnified ^ magnifiedStages_;
+        dirty_ |= kDirtySamplers;
+        magnifiedStages_ = magnified;
+    }
     if (dirty_ & kDirtySamplers)
         ApplySamplers(state);
     BindTextures(call);
@@ -197,8 +204,7 @@ void GlBackend::DrawInParts(D3DPRIMITIVETYPE type, uint32_t first, uint32_t coun
     }
 }
 
-void GlBackend::DrawWeldedVisible(const DrawCall& call, const DeviceState& state,
-                                  const Weld& weld) {
+const float* GlBackend::ClipMatrix(const DeviceState& state) {
     if (!cullMatrixValid_) {
         D3DMATRIX worldView, clip;
         Multiply(state.transform[0], state.transform[1], worldView);
@@ -206,7 +212,67 @@ void GlBackend::DrawWeldedVisible(const DrawCall& call, const DeviceState& state
         std::memcpy(cullMatrix_, &clip, sizeof(cullMatrix_));
         cullMatrixValid_ = true;
     }
-    const size_t ranges = weld.bounds.Visible(cullMatrix_, call.first, call.count,
+    return cullMatrix_;
+}
+
+uint8_t GlBackend::MagnifiedStages(const DeviceState& state, const DrawCall& call) {
+    if (!magnifiedSampling_)
+        return 0;
+    const Weld* indices = call.indices ? WeldOf(call.indices) : nullptr;
+    if (indices && indices->copy.empty())
+        return 0;
+    const uint8_t* vertices = static_cast<const uint8_t*>(call.userVertices);
+    size_t vertexBytes = call.userBytes;
+    if (!vertices) {
+        const Weld* stream = WeldOf(call.vertices);
+        if (!stream || stream->copy.empty())
+            return 0;
+        vertices = stream->copy.data();
+        vertexBytes = stream->copy.size();
+    }
+    uint8_t stages = 0;
+    for (int stage = 0; stage < kStages && key_.stages[stage].colorOp != 0; ++stage) {
+        const StageKey& s = key_.stages[stage];
+        const TextureId texture = call.textures[stage];
+        const DWORD* t = state.stage[stage];
+        if (!s.hasTexture || s.coordGen != 0 || s.projected ||
+            t[D3DTSS_MIPFILTER] == D3DTEXF_NONE || texture >= texels_.size() ||
+            call.topLevels[stage] >= texels_[texture].levels())
+            continue;
+        MagnifiedQuery query{};
+        query.type = call.type;
+        query.first = call.first;
+        query.count = call.count;
+        query.vertices = vertices;
+        query.vertexBytes = vertexBytes;
+        query.stride = call.stride;
+        query.fvf = state.vertexShader;
+        if (indices) {
+            query.indices = indices->copy.data();
+            query.indexBytes = indices->copy.size();
+            query.indexSize = call.indexSize;
+            query.baseVertex = call.baseVertex;
+        }
+        query.clip = ClipMatrix(state);
+        query.viewportWidth = static_cast<float>(state.viewport.Width);
+        query.viewportHeight = static_cast<float>(state.viewport.Height);
+        query.coordSet = s.coordSet;
+        if (s.transformCount > 0) {
+            query.textureMatrix = &state.transform[3 + stage].m[0][0];
+            query.transformCount = s.transformCount;
+        }
+        query.texelsWide = static_cast<float>(texels_[texture].width(call.topLevels[stage]));
+        query.texelsHigh = static_cast<float>(texels_[texture].height(call.topLevels[stage]));
+        std::memcpy(&query.bias, &t[D3DTSS_MIPMAPLODBIAS], sizeof(query.bias));
+        if (SamplesMagnified(query))
+            stages |= static_cast<uint8_t>(1u << stage);
+    }
+    return stages;
+}
+
+void GlBackend::DrawWeldedVisible(const DrawCall& call, const DeviceState& state,
+                                  const Weld& weld) {
+    const size_t ranges = weld.bounds.Visible(ClipMatrix(state), call.first, call.count,
                                               rangeStarts_.data(), rangeCounts_.data());
     const auto elements = [&](uint32_t start, uint32_t count) {
         DrawIndexRange(GL_TRIANGLES, weld.indexSize, start, count);

@@ -357,6 +357,11 @@ void GlBackend::ApplySamplers(const DeviceState& state) {
             minFilter = minLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
         else if (t[D3DTSS_MIPFILTER] >= D3DTEXF_LINEAR)
             minFilter = minLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+        const bool magLinear = t[D3DTSS_MAGFILTER] >= D3DTEXF_LINEAR;
+        // Magnified at every pixel, the first level is filtered as magnified whatever the
+        // mipmaps: the same texels without them.
+        if (magnifiedStages_ & (1u << stage))
+            minFilter = magLinear ? GL_LINEAR : GL_NEAREST;
         // Each parameter goes to GL only when it differs from what the sampler holds.
         auto integer = [sampler](GLenum name, GLint value, GLint& held) {
             if (value != held) {
@@ -371,8 +376,7 @@ void GlBackend::ApplySamplers(const DeviceState& state) {
             }
         };
         integer(GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minFilter), set.minFilter);
-        integer(GL_TEXTURE_MAG_FILTER,
-                t[D3DTSS_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST, set.magFilter);
+        integer(GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST, set.magFilter);
         integer(GL_TEXTURE_WRAP_S, static_cast<GLint>(AddressMode(t[D3DTSS_ADDRESSU])), set.wrapS);
         integer(GL_TEXTURE_WRAP_T, static_cast<GLint>(AddressMode(t[D3DTSS_ADDRESSV])), set.wrapT);
         if (ActiveGlProfile().borderClamp &&

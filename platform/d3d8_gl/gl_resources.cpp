@@ -36,6 +36,11 @@ BufferId GlBackend::MakeBuffer(UINT length, bool dynamic, const uint8_t* bytes, 
         *weld = Weld{};
         weld->length = length;
         weld->elements = elements;
+        if (length <= kCopiedBytes) {
+            weld->copy.assign(length, 0);
+            if (bytes)
+                std::memcpy(weld->copy.data(), bytes, length);
+        }
     }
     const GLenum target = elements ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER;
     if (elements)
@@ -129,11 +134,23 @@ void GlBackend::ReadBuffer(BufferId buffer, UINT length, uint8_t* bytes) {
     QV_GL_CHECK("Lock (buffer)");
 }
 
+void GlBackend::CopyWrite(Weld& weld, UINT length, UINT offset, UINT size, const uint8_t* bytes) {
+    if (length > kCopiedBytes) {
+        weld.copy.clear();
+        return;
+    }
+    if (weld.copy.size() != length)
+        weld.copy.assign(length, 0);
+    if (offset <= length && size <= length - offset)
+        std::memcpy(weld.copy.data() + offset, bytes, size);
+}
+
 void GlBackend::WriteBuffer(BufferId buffer, UINT offset, UINT size, const uint8_t* bytes) {
     MakeCurrent();
     if (Weld* weld = WeldOf(buffer)) {
         Unweld(buffer, *weld);
         weld->written = true;
+        CopyWrite(*weld, weld->length, offset, size, bytes);
     }
     glBufferSubData(BindForWriting(buffer), offset, size, bytes);
     QV_GL_CHECK("Unlock");
@@ -147,6 +164,7 @@ void GlBackend::WriteVertices(BufferId buffer, UINT stride, UINT offset, UINT si
         return;
     }
     weld->written = true;
+    CopyWrite(*weld, length, 0, length, whole);
     WeldedVertices welded;
     if (!WeldVertices(whole, length, stride, welded)) {
         WriteBuffer(buffer, offset, size, whole + offset);
@@ -184,6 +202,7 @@ void GlBackend::ReplaceBuffer(BufferId buffer, UINT length, const uint8_t* bytes
     if (Weld* weld = WeldOf(buffer)) {
         Unweld(buffer, *weld);
         weld->written = true;
+        CopyWrite(*weld, length, 0, length, bytes);
     }
     const GLenum target = BindForWriting(buffer);
     // Fresh storage: the GPU may still read the old one, and nobody waits for it.
