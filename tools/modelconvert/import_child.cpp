@@ -170,14 +170,36 @@ bool ImportSceneGuarded(const std::string& path, const ImportOptions& options,
     }
     close(pipeEnds[1]);
 
-    // The watchdog: twice the CPU time, for a child that waits rather than computes.
-    const double deadline = Now() + 2.0 * double(limits.cpuSeconds) + 1.0;
+    // The watchdog: twice the CPU time, for a child that waits rather than computes. A child
+    // that computes on a busy machine gets less than its CPU time in that while: as long as it
+    // got any real share of the time gone by, it is given another while (a few at most),
+    // and its CPU limit ends it.
+    const double window = 2.0 * double(limits.cpuSeconds) + 1.0;
+    double deadline = Now() + window;
+    clockid_t childClock;
+    const bool clockKnown = clock_getcpuclockid(child, &childClock) == 0;
+    double childCpu = 0.0;
+    int extensions = 0;
+    auto computing = [&] {
+        timespec t;
+        if (!clockKnown || extensions >= 8 || clock_gettime(childClock, &t) != 0)
+            return false;
+        const double cpu = double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+        const bool progressed = cpu - childCpu >= 0.02 * window;
+        childCpu = cpu;
+        return progressed;
+    };
     // The child's result is at most what its address space holds.
     const size_t most = size_t(limits.memoryMiB) << 20;
     std::string bytes;
     bool hung = false, tooLarge = false;
     for (;;) {
-        const double left = deadline - Now();
+        double left = deadline - Now();
+        if (left <= 0 && computing()) {
+            ++extensions;
+            deadline += window;
+            left = deadline - Now();
+        }
         if (left <= 0) {
             hung = true;
             break;
