@@ -266,8 +266,7 @@ bool SamplesMagnified(const MagnifiedQuery& query) {
                 if (!(p.c[3] > 0.0))
                     return false; // at the eye: the coordinates' movement has no bound
                 const double q = 1.0 / p.c[3];
-                screen[k] = {p.c[0] * q * halfWidth, p.c[1] * q * halfHeight, q, p.u * q,
-                             p.v * q};
+                screen[k] = {p.c[0] * q * halfWidth, p.c[1] * q * halfHeight, q, p.u * q, p.v * q};
             }
         }
         if (!PolygonMagnified(screen, count, query.texelsWide, query.texelsHigh, limit))

@@ -24,27 +24,27 @@ namespace d3d8_gl {
 
 struct MagnifiedQuery {
     D3DPRIMITIVETYPE type;
-    uint32_t first;           // first vertex, or first index
-    uint32_t count;           // vertices (or indices) read
-    const uint8_t* vertices;  // the vertices the draw reads from, vertexBytes long
+    uint32_t first;          // first vertex, or first index
+    uint32_t count;          // vertices (or indices) read
+    const uint8_t* vertices; // the vertices the draw reads from, vertexBytes long
     size_t vertexBytes;
     UINT stride;
-    DWORD fvf;                // D3DFVF_XYZ or D3DFVF_XYZRHW positions
-    const uint8_t* indices;   // null for a draw without indices
+    DWORD fvf;              // D3DFVF_XYZ or D3DFVF_XYZRHW positions
+    const uint8_t* indices; // null for a draw without indices
     size_t indexBytes;
-    UINT indexSize;           // 2 or 4
+    UINT indexSize; // 2 or 4
     UINT baseVertex;
-    const float* clip;        // object space to clip space, row-major, row vector times matrix
-    float viewportWidth;      // pixels of the back buffer
+    const float* clip;   // object space to clip space, row-major, row vector times matrix
+    float viewportWidth; // pixels of the back buffer
     float viewportHeight;
-    UINT coordSet;            // the stage's coordinate set, passed through
+    UINT coordSet; // the stage's coordinate set, passed through
     // The stage's texture transform (row-major, row vector times matrix) and the count of its
     // results used, or null and 0; projected transforms are not looked at.
     const float* textureMatrix;
     UINT transformCount;
-    float texelsWide;         // of the level sampled first
+    float texelsWide; // of the level sampled first
     float texelsHigh;
-    float bias;               // added to the level of detail
+    float bias; // added to the level of detail
 };
 
 // Triangles looked at, at most; a larger draw is taken as not magnified.

@@ -73,15 +73,15 @@ TEST(MagnifiedDraw, AScreenSquareIsMagnifiedBelowOneTexelPerPixelWithAMargin) {
         float pixels, texels, bias;
         bool magnified;
     } cases[] = {
-        {256, 128, 0.0f, true},   // half a texel per pixel
-        {100, 90, 0.0f, true},    // 0.9
-        {128, 128, 0.0f, false},  // one to one: at the edge of magnification, not below it
-        {100, 99, 0.0f, false},   // 0.99: within the margin
-        {64, 128, 0.0f, false},   // two texels per pixel
-        {256, 128, 1.0f, false},  // a bias of one level lifts 0.5 to 1
-        {256, 128, 0.5f, true},   // to 0.71
-        {64, 96, -1.0f, true},    // 1.5 brought down to 0.75
-        {64, 96, NAN, false},     // a bias that is not a number counts as none
+        {256, 128, 0.0f, true},  // half a texel per pixel
+        {100, 90, 0.0f, true},   // 0.9
+        {128, 128, 0.0f, false}, // one to one: at the edge of magnification, not below it
+        {100, 99, 0.0f, false},  // 0.99: within the margin
+        {64, 128, 0.0f, false},  // two texels per pixel
+        {256, 128, 1.0f, false}, // a bias of one level lifts 0.5 to 1
+        {256, 128, 0.5f, true},  // to 0.71
+        {64, 96, -1.0f, true},   // 1.5 brought down to 0.75
+        {64, 96, NAN, false},    // a bias that is not a number counts as none
     };
     for (const auto& c : cases) {
         const std::vector<uint8_t> bytes = Bytes(ScreenSquare(c.pixels));
@@ -127,15 +127,19 @@ TEST(MagnifiedDraw, FacesInPerspective) {
     } cases[] = {
         // A wall 2 wide at distance 1 fills the 256 pixels: 64 texels give 0.25 per pixel.
         {"a wall facing the eye", {{-1, -1, 1, 0, 0}, {1, -1, 1, 1, 0}, {1, 1, 1, 1, 1}}, 64, true},
-        {"the same wall with 512 texels", {{-1, -1, 1, 0, 0}, {1, -1, 1, 1, 0}, {1, 1, 1, 1, 1}},
-         512, false},
+        {"the same wall with 512 texels",
+         {{-1, -1, 1, 0, 0}, {1, -1, 1, 1, 0}, {1, 1, 1, 1, 1}},
+         512,
+         false},
         // A floor from behind the eye to far ahead: near it, magnified; far off, minified.
         {"a floor into the distance",
          {{-10, -1, -5, 0, 0}, {10, -1, -5, 1, 0}, {10, -1, 200, 1, 1}},
          64,
          false},
         // The same floor, cut off 3 ahead: everything shown lies close.
-        {"a floor near the eye", {{-10, -1, -5, 0, 0}, {10, -1, -5, 1, 0}, {10, -1, 3, 1, 1}}, 4,
+        {"a floor near the eye",
+         {{-10, -1, -5, 0, 0}, {10, -1, -5, 1, 0}, {10, -1, 3, 1, 1}},
+         4,
          true},
         {"a triangle wholly behind the eye",
          {{-1, -1, -2, 0, 0}, {1, -1, -2, 1000, 0}, {1, 1, -2, 1000, 1000}},
@@ -166,7 +170,8 @@ TEST(MagnifiedDraw, ADrawItCannotBoundIsNotMagnified) {
         {"a coordinate set the format lacks", [](MagnifiedQuery& q) { q.coordSet = 1; }},
         {"a stride too short for the coordinates", [](MagnifiedQuery& q) { q.stride = 20; }},
         {"lines", [](MagnifiedQuery& q) { q.type = D3DPT_LINELIST; }},
-        {"a position with blend weights", [](MagnifiedQuery& q) { q.fvf = D3DFVF_XYZB1 | D3DFVF_TEX1; }},
+        {"a position with blend weights",
+         [](MagnifiedQuery& q) { q.fvf = D3DFVF_XYZB1 | D3DFVF_TEX1; }},
         {"no vertices", [](MagnifiedQuery& q) { q.vertices = nullptr; }},
     };
     for (const auto& c : cases) {
@@ -200,8 +205,8 @@ TEST(MagnifiedDraw, ADrawItCannotBoundIsNotMagnified) {
     for (uint32_t t = 0; t <= kMagnifiedMaxTriangles; ++t)
         many.insert(many.end(), square.begin(), square.begin() + 3);
     const std::vector<uint8_t> manyBytes = Bytes(many);
-    EXPECT_FALSE(SamplesMagnified(
-        Query(manyBytes, kScreenFvf, sizeof(Screen), UINT(many.size()), 128)));
+    EXPECT_FALSE(
+        SamplesMagnified(Query(manyBytes, kScreenFvf, sizeof(Screen), UINT(many.size()), 128)));
     EXPECT_TRUE(SamplesMagnified(Query(manyBytes, kScreenFvf, sizeof(Screen), 3 * 256, 128)));
 }
 
@@ -212,8 +217,8 @@ TEST(MagnifiedDraw, StripsAndFansReadTheirTriangles) {
     const std::vector<Screen> fan = {s[0], s[1], s[2], s[5]};
     std::vector<Screen> longFan = fan;
     longFan.push_back({-10, 10 + 256, 0.5f, 1.0f, -40, 1}); // u runs 40 over 20 pixels
-    for (const auto& c : {std::make_pair(strip, D3DPT_TRIANGLESTRIP),
-                          std::make_pair(fan, D3DPT_TRIANGLEFAN)}) {
+    for (const auto& c :
+         {std::make_pair(strip, D3DPT_TRIANGLESTRIP), std::make_pair(fan, D3DPT_TRIANGLEFAN)}) {
         const std::vector<uint8_t> bytes = Bytes(c.first);
         MagnifiedQuery q = Query(bytes, kScreenFvf, sizeof(Screen), 4, 128);
         q.type = c.second;

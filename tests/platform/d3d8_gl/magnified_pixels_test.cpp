@@ -72,9 +72,9 @@ class MagnifiedPixelsTest : public ::testing::Test, public DeviceFixture {
     // A texture of `size` texels with every level: a red and green checker first, then blue.
     IDirect3DTexture8* Texture(UINT size) {
         IDirect3DTexture8* texture = nullptr;
-        EXPECT_EQ(device_->CreateTexture(size, size, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
-                                         &texture),
-                  D3D_OK);
+        EXPECT_EQ(
+            device_->CreateTexture(size, size, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture),
+            D3D_OK);
         if (!texture)
             return nullptr;
         for (UINT level = 0; level < texture->GetLevelCount(); ++level) {
@@ -115,10 +115,10 @@ class MagnifiedPixelsTest : public ::testing::Test, public DeviceFixture {
         device_->SetTextureStageState(0, D3DTSS_MIPFILTER, D3DTEXF_LINEAR);
         device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
         device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-        const float views[][2] = {{0.0f, 0.0f}, {0.5f, 0.0f}, {0.785f, 0.3f}, {1.2f, -0.6f},
-                                  {2.5f, 1.1f}};
-        const BoxVertex far[4] = {{-2, -2, 60, 0, 0}, {2, -2, 60, 1, 0}, {2, 2, 60, 1, 1},
-                                  {-2, 2, 60, 0, 1}};
+        const float views[][2] = {
+            {0.0f, 0.0f}, {0.5f, 0.0f}, {0.785f, 0.3f}, {1.2f, -0.6f}, {2.5f, 1.1f}};
+        const BoxVertex far[4] = {
+            {-2, -2, 60, 0, 0}, {2, -2, 60, 1, 0}, {2, 2, 60, 1, 1}, {-2, 2, 60, 0, 1}};
         for (const auto& view : views) {
             const D3DMATRIX v = View(view[0], view[1]);
             for (IDirect3DTexture8* texture : textures) {
