@@ -27,6 +27,7 @@
 
 #include "d3d8_gl/ffp_key.h"
 #include "d3d8_gl/ffp_uniforms.h"
+#include "d3d8_gl/program_cache.h"
 #include "d3d8_gl/shader_gen.h"
 #include "support/test_device.h"
 
@@ -45,19 +46,11 @@ double ProcessCpuMs() {
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
+// A shader of the bench's own; a source that does not compile ends the bench.
 GLuint Compile(GLenum type, const std::string& source) {
-    GLuint shader = glCreateShader(type);
-    const char* text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
-        std::fprintf(stderr, "does not compile: %s\n%s\n", log, source.c_str());
+    const GLuint shader = platform::d3d8_gl::CompileShader(type, source);
+    if (!shader)
         std::exit(1);
-    }
     return shader;
 }
 

@@ -10,9 +10,7 @@
 namespace platform {
 namespace d3d8_gl {
 
-namespace {
-
-GLuint Compile(GLenum type, const std::string& source) {
+GLuint CompileShader(GLenum type, const std::string& source) {
     GLuint shader = glCreateShader(type);
     const char* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);
@@ -24,7 +22,7 @@ GLuint Compile(GLenum type, const std::string& source) {
         glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
         std::vector<char> log(length > 1 ? length : 1);
         glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
-        std::fprintf(stderr, "d3d8: generated shader does not compile: %s\n%s\n", log.data(),
+        std::fprintf(stderr, "d3d8: a shader does not compile: %s\n%s\n", log.data(),
                      source.c_str());
         CountProgramFailure();
         glDeleteShader(shader);
@@ -33,9 +31,11 @@ GLuint Compile(GLenum type, const std::string& source) {
     return shader;
 }
 
+namespace {
+
 GLuint Link(const FfpKey& key) {
-    GLuint vertex = Compile(GL_VERTEX_SHADER, GenerateVertexShader(key));
-    GLuint fragment = Compile(GL_FRAGMENT_SHADER, GenerateFragmentShader(key));
+    GLuint vertex = CompileShader(GL_VERTEX_SHADER, GenerateVertexShader(key));
+    GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, GenerateFragmentShader(key));
     if (!vertex || !fragment) {
         if (vertex)
             glDeleteShader(vertex);

@@ -5,10 +5,15 @@
 
 #include <epoxy/gl.h>
 
+#include <string>
 #include <unordered_map>
 
 namespace platform {
 namespace d3d8_gl {
+
+// A compiled shader of the given type, or 0 (its log on standard error, counted as a program
+// failure) when the source does not compile.
+GLuint CompileShader(GLenum type, const std::string& source);
 
 class ProgramCache {
   public:
