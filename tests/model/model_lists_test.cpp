@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/milkshape_text.h"
+#include "model/parallel_parts.h"
 #include "model_test_support.h"
 #include "stdio_milkshape_source.h"
 
@@ -78,25 +79,28 @@ TEST(ModelLists, ListsAtOnceReadAsTheStepsOneByOne) {
     const struct {
         const char* name;
         std::string text;
-        int kind; // 0 vertices, 1 normals, 2 faces
-        bool atOnce;
+        int kind;   // 0 vertices, 1 normals, 2 faces
+        int atOnce; // 1 read in parts, 0 one item at a time, -1 either
     } cases[] = {
-        {"vertices", VertexLines(kItems) + "5\n", 0, true},
-        {"normals", NormalLines(kItems) + "5\n", 1, true},
-        {"faces", FaceLines(kItems, kItems) + "5\n", 2, true},
-        {"line ends of two characters", Replaced(NormalLines(kItems), "\n", "\r\n", 9000), 1, true},
-        {"leading blanks", "   \t" + Replaced(VertexLines(kItems), "\n", "\n   ", 12000), 0, true},
+        {"vertices", VertexLines(kItems) + "5\n", 0, 1},
+        {"normals", NormalLines(kItems) + "5\n", 1, 1},
+        {"faces", FaceLines(kItems, kItems) + "5\n", 2, 1},
+        {"line ends of two characters", Replaced(NormalLines(kItems), "\n", "\r\n", 9000), 1, 1},
+        {"leading blanks", "   \t" + Replaced(VertexLines(kItems), "\n", "\n   ", 12000), 0, 1},
+        // Lines that are not one item each: a part that meets them ends elsewhere than the next
+        // one begins, and the list is read again one item at a time; in the last part (with few
+        // processors, few parts), nothing follows it, and the part reads as one by one would.
+        {"a normal over two lines", Replaced(NormalLines(kItems), " ", "\n", 3 * 12345), 1, -1},
+        {"two normals on a line", Replaced(NormalLines(kItems), "\n", " ", 15000), 1, -1},
+        {"a blank line", Replaced(VertexLines(kItems), "\n", "\n\n", 10000), 0, -1},
         // Each of these defeats the parts, which must then leave the text as it was.
-        {"a normal over two lines", Replaced(NormalLines(kItems), " ", "\n", 3 * 12345), 1, false},
-        {"two normals on a line", Replaced(NormalLines(kItems), "\n", " ", 15000), 1, false},
-        {"a blank line", Replaced(VertexLines(kItems), "\n", "\n\n", 10000), 0, false},
-        {"a bad number", Replaced(VertexLines(kItems), " ", " x", 7 * 17000), 0, false},
+        {"a bad number", Replaced(VertexLines(kItems), " ", " x", 7 * 17000), 0, 0},
         {"a face out of range",
          Replaced(FaceLines(kItems, kItems), " 1\n",
                   " 1\n0 1 2 3 1 2 " + std::to_string(kItems) + " 1\n", 19000),
-         2, false},
-        {"too few lines", NormalLines(kItems - 1), 1, false},
-        {"short list", NormalLines(100), 1, false},
+         2, 0},
+        {"too few lines", NormalLines(kItems - 1), 1, 0},
+        {"short list", NormalLines(100), 1, 0},
     };
     for (const auto& c : cases) {
         const int count = c.name == std::string("short list") ? 100 : kItems;
@@ -116,7 +120,12 @@ TEST(ModelLists, ListsAtOnceReadAsTheStepsOneByOne) {
         default:
             read = atOnce.Faces(count, kItems, kItems, ints.data(), &lastItem);
         }
-        EXPECT_EQ(read, c.atOnce) << c.name;
+        // On one processor there are no parts: every list is read one item at a time.
+        if (ModelParts() < 2) {
+            EXPECT_FALSE(read) << c.name;
+        } else if (c.atOnce >= 0) {
+            EXPECT_EQ(read, c.atOnce == 1) << c.name;
+        }
         if (!read) {
             EXPECT_EQ(atOnce.Offset(), 0) << c.name << ": nothing consumed";
             continue;
