@@ -263,7 +263,9 @@ uint8_t GlBackend::MagnifiedStages(const DeviceState& state, const DrawCall& cal
         }
         query.texelsWide = static_cast<float>(texels_[texture].width(call.topLevels[stage]));
         query.texelsHigh = static_cast<float>(texels_[texture].height(call.topLevels[stage]));
-        std::memcpy(&query.bias, &t[D3DTSS_MIPMAPLODBIAS], sizeof(query.bias));
+        // The stage's bias where the profile's samplers take one (ApplySamplers), else none.
+        if (ActiveGlProfile().lodBias)
+            std::memcpy(&query.bias, &t[D3DTSS_MIPMAPLODBIAS], sizeof(query.bias));
         if (SamplesMagnified(query))
             stages |= static_cast<uint8_t>(1u << stage);
     }

@@ -1,13 +1,14 @@
 // A draw found to sample its texture magnified everywhere, drawn with a sampler that leaves
 // the mipmaps out, shows the same pixels as with them: a box around the eye seen from several
-// directions, its faces textured at sizes from well magnified to well minified, whose first level
-// is a checker and whose smaller levels are blue, so that a pixel sampled from another level
-// than the first shows; each frame ends with a far quad of the same stage that must go back to
-// the mipmaps.
+// directions, with and without a bias, its faces textured at sizes from well magnified to well
+// minified, whose first level is a checker and whose smaller levels are blue, so that a pixel
+// sampled from another level than the first shows; each frame ends with a far quad of the same
+// stage that must go back to the mipmaps.
 #include "platform/d3d8/d3d8_fixture.h"
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -119,29 +120,36 @@ class MagnifiedPixelsTest : public ::testing::Test, public DeviceFixture {
             {0.0f, 0.0f}, {0.5f, 0.0f}, {0.785f, 0.3f}, {1.2f, -0.6f}, {2.5f, 1.1f}};
         const BoxVertex far[4] = {
             {-2, -2, 60, 0, 0}, {2, -2, 60, 1, 0}, {2, 2, 60, 1, 1}, {-2, 2, 60, 0, 1}};
-        for (const auto& view : views) {
-            const D3DMATRIX v = View(view[0], view[1]);
-            for (IDirect3DTexture8* texture : textures) {
-                device_->SetTransform(D3DTS_VIEW, &v);
-                device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
-                device_->BeginScene();
-                device_->SetTexture(0, texture);
-                device_->SetVertexShader(kBoxFvf);
-                device_->SetStreamSource(0, buffer, sizeof(BoxVertex));
-                EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, 0, UINT(box.size() / 3)),
-                          D3D_OK);
-                // Far off ahead and minified: from the mipmaps whatever the box before it.
-                device_->SetTransform(D3DTS_VIEW, &identity);
-                device_->SetTexture(0, textures[4]);
-                EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, far, sizeof(BoxVertex)),
-                          D3D_OK);
-                device_->EndScene();
-                for (UINT y = 0; y < kHeight; ++y)
-                    for (UINT x = 0; x < kWidth; ++x)
-                        pixels.push_back(Pixel(int(x), int(y)));
-                device_->Present(nullptr, nullptr, nullptr, nullptr);
-            }
-        }
+        // Without a bias, and with one that brings more of the box to magnified: the decision
+        // takes the bias where the samplers do (not on OpenGL ES).
+        const float biases[] = {0.0f, -1.5f};
+        for (const auto& view : views)
+            for (float bias : biases)
+                for (IDirect3DTexture8* texture : textures) {
+                    const D3DMATRIX v = View(view[0], view[1]);
+                    DWORD biasBits;
+                    std::memcpy(&biasBits, &bias, sizeof(biasBits));
+                    device_->SetTextureStageState(0, D3DTSS_MIPMAPLODBIAS, biasBits);
+                    device_->SetTransform(D3DTS_VIEW, &v);
+                    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+                    device_->BeginScene();
+                    device_->SetTexture(0, texture);
+                    device_->SetVertexShader(kBoxFvf);
+                    device_->SetStreamSource(0, buffer, sizeof(BoxVertex));
+                    EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, 0, UINT(box.size() / 3)),
+                              D3D_OK);
+                    // Far off ahead and minified: from the mipmaps whatever the box before it.
+                    device_->SetTransform(D3DTS_VIEW, &identity);
+                    device_->SetTexture(0, textures[4]);
+                    EXPECT_EQ(
+                        device_->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, far, sizeof(BoxVertex)),
+                        D3D_OK);
+                    device_->EndScene();
+                    for (UINT y = 0; y < kHeight; ++y)
+                        for (UINT x = 0; x < kWidth; ++x)
+                            pixels.push_back(Pixel(int(x), int(y)));
+                    device_->Present(nullptr, nullptr, nullptr, nullptr);
+                }
         device_->SetTexture(0, nullptr);
         for (IDirect3DTexture8* texture : textures)
             if (texture)
@@ -179,9 +187,10 @@ TEST_F(MagnifiedPixelsTest, LeavingTheMipmapsOutWhereMagnifiedDrawsTheSamePixels
     for (size_t f = 0; f * frame < with.size(); ++f) {
         const D3DCOLOR centre = with[f * frame + (kHeight / 2) * kWidth + kWidth / 2];
         EXPECT_GT(centre & 0xFF, 0xC0u) << "frame " << f << ": the far quad is minified blue";
+        const bool biased = f / 5 % 2 == 1;
         if (f % 5 == 0) { // the 8-texel box, magnified everywhere: blue only in the far quad
             EXPECT_LT(blueShare(f), 0.05) << "frame " << f;
-        } else if (f % 5 == 4) { // the 128-texel box: minified, mostly blue
+        } else if (f % 5 == 4 && !biased) { // the 128-texel box: minified, mostly blue
             EXPECT_GT(blueShare(f), 0.5) << "frame " << f;
         }
     }
