@@ -266,6 +266,29 @@ def gone(pid):
         return True
 
 
+class GrabberTest(unittest.TestCase):
+    def test_a_rectangle_off_the_screen_is_an_error_not_the_end(self):
+        if not os.environ.get("DISPLAY"):
+            self.skipTest("no X display")
+        from harness.pixels import Grabber
+        grabber = Grabber(os.environ["DISPLAY"])
+        try:
+            width, height = grabber.size
+            self.assertEqual(grabber.grab(0, 0, 8, 8).width, 8)
+            for rectangle in [(width - 4, 0, 8, 8), (0, height - 4, 8, 8), (-1, 0, 8, 8),
+                              (0, 0, 0, 8)]:
+                with self.assertRaises(harness.PixelError, msg=str(rectangle)):
+                    grabber.grab(*rectangle)
+            # The server's refusal of the same request returns nothing; Xlib's own handler
+            # would have ended this process.
+            refused = grabber.x11.XGetImage(grabber.display, grabber.root, width - 4, 0, 8, 8,
+                                            0xFFFFFFFF, 2)
+            self.assertFalse(refused)
+            self.assertEqual(grabber.grab(0, 0, 8, 8).height, 8)
+        finally:
+            grabber.close()
+
+
 class BrowserTest(unittest.TestCase):
     def test_the_browser_ends_with_the_harness(self):
         # Even a harness killed by a time-out leaves no Chromium behind, as it leaves no X

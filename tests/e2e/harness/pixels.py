@@ -16,7 +16,9 @@ read_pixels(path, size=None)     Pixels of an image file (PNG, BMP, PPM ...) thr
 Grabber(display)                 a connection of its own to the X server; grab(x, y, w, h)
                                  reads that rectangle of the root window (XGetImage) in a few
                                  milliseconds, where a screenshot through ImageMagick takes a
-                                 quarter of a second or more; close() ends the connection
+                                 quarter of a second or more (PixelError for a rectangle not
+                                 wholly on the screen, or a request the server refused);
+                                 close() ends the connection
 """
 
 import ctypes
@@ -125,6 +127,9 @@ class _XImage(ctypes.Structure):
                 ("destroy_image", ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p))]
 
 
+_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+
+
 class Grabber:
     def __init__(self, display):
         self.x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
@@ -137,12 +142,26 @@ class Grabber:
                                        ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
                                        ctypes.c_ulong, ctypes.c_int]
         self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.x11.XDisplayWidth.argtypes = self.x11.XDisplayHeight.argtypes = [ctypes.c_void_p,
+                                                                              ctypes.c_int]
+        # Xlib's own handler ends the process at an error; this one lets the failed request
+        # return nothing, which grab reports.
+        self._on_error = _ERROR_HANDLER(lambda display, event: 0)
+        self.x11.XSetErrorHandler.argtypes = [_ERROR_HANDLER]
+        self.x11.XSetErrorHandler.restype = ctypes.c_void_p
+        self.x11.XSetErrorHandler(self._on_error)
         self.display = self.x11.XOpenDisplay(display.encode())
         if not self.display:
             raise PixelError("cannot open the display %s" % display)
         self.root = self.x11.XDefaultRootWindow(self.display)
+        self.size = (self.x11.XDisplayWidth(self.display, 0),
+                     self.x11.XDisplayHeight(self.display, 0))
 
     def grab(self, x, y, width, height):
+        if x < 0 or y < 0 or width <= 0 or height <= 0 or x + width > self.size[0] or \
+                y + height > self.size[1]:
+            raise PixelError("%dx%d+%d+%d is not within the %dx%d screen"
+                             % (width, height, x, y, self.size[0], self.size[1]))
         z_pixmap, all_planes = 2, 0xFFFFFFFF
         image = self.x11.XGetImage(self.display, self.root, x, y, width, height, all_planes,
                                    z_pixmap)

@@ -404,13 +404,21 @@ class Program:
             except subprocess.TimeoutExpired:
                 raise Failure("the program's window is gone, and the program still runs")
             return None
-        before = since if since is not None else self._screen.grab(geometry)
+        # A window on its way into place (a window manager's animation) may for a moment not
+        # be wholly on the screen: a grab that fails then is tried again.
+        def grab():
+            try:
+                return self._screen.grab(geometry)
+            except Failure:
+                return None
+
+        before = since if since is not None else grab()
 
         def fresh():
             if not self.running():
                 return "ended"
-            now = self._screen.grab(geometry)
-            return now if now != before else None
+            now = grab()
+            return now if now is not None and now != before else None
         frame = wait_until(fresh, timeout, "the program's next frame", interval=0.005)
         return None if frame == "ended" else frame
 
