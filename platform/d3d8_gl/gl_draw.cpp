@@ -230,6 +230,24 @@ uint8_t GlBackend::MagnifiedStages(const DeviceState& state, const DrawCall& cal
         vertices = stream->copy.data();
         vertexBytes = stream->copy.size();
     }
+    // What every stage's question shares: the draw's vertices and where they land.
+    MagnifiedQuery draw{};
+    draw.type = call.type;
+    draw.first = call.first;
+    draw.count = call.count;
+    draw.vertices = vertices;
+    draw.vertexBytes = vertexBytes;
+    draw.stride = call.stride;
+    draw.fvf = state.vertexShader;
+    if (indices) {
+        draw.indices = indices->copy.data();
+        draw.indexBytes = indices->copy.size();
+        draw.indexSize = call.indexSize;
+        draw.baseVertex = call.baseVertex;
+    }
+    draw.clip = ClipMatrix(state);
+    draw.viewportWidth = static_cast<float>(state.viewport.Width);
+    draw.viewportHeight = static_cast<float>(state.viewport.Height);
     uint8_t stages = 0;
     for (int stage = 0; stage < kStages && key_.stages[stage].colorOp != 0; ++stage) {
         const StageKey& s = key_.stages[stage];
@@ -239,23 +257,7 @@ uint8_t GlBackend::MagnifiedStages(const DeviceState& state, const DrawCall& cal
             t[D3DTSS_MIPFILTER] == D3DTEXF_NONE || texture >= texels_.size() ||
             call.topLevels[stage] >= texels_[texture].levels())
             continue;
-        MagnifiedQuery query{};
-        query.type = call.type;
-        query.first = call.first;
-        query.count = call.count;
-        query.vertices = vertices;
-        query.vertexBytes = vertexBytes;
-        query.stride = call.stride;
-        query.fvf = state.vertexShader;
-        if (indices) {
-            query.indices = indices->copy.data();
-            query.indexBytes = indices->copy.size();
-            query.indexSize = call.indexSize;
-            query.baseVertex = call.baseVertex;
-        }
-        query.clip = ClipMatrix(state);
-        query.viewportWidth = static_cast<float>(state.viewport.Width);
-        query.viewportHeight = static_cast<float>(state.viewport.Height);
+        MagnifiedQuery query = draw;
         query.coordSet = s.coordSet;
         if (s.transformCount > 0) {
             query.textureMatrix = &state.transform[3 + stage].m[0][0];

@@ -36,11 +36,7 @@ BufferId GlBackend::MakeBuffer(UINT length, bool dynamic, const uint8_t* bytes, 
         *weld = Weld{};
         weld->length = length;
         weld->elements = elements;
-        if (length <= kCopiedBytes) {
-            weld->copy.assign(length, 0);
-            if (bytes)
-                std::memcpy(weld->copy.data(), bytes, length);
-        }
+        CopyWrite(*weld, length, 0, bytes ? length : 0, bytes);
     }
     const GLenum target = elements ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER;
     if (elements)
@@ -141,7 +137,7 @@ void GlBackend::CopyWrite(Weld& weld, UINT length, UINT offset, UINT size, const
     }
     if (weld.copy.size() != length)
         weld.copy.assign(length, 0);
-    if (offset <= length && size <= length - offset)
+    if (size > 0 && offset <= length && size <= length - offset)
         std::memcpy(weld.copy.data() + offset, bytes, size);
 }
 
@@ -164,12 +160,12 @@ void GlBackend::WriteVertices(BufferId buffer, UINT stride, UINT offset, UINT si
         return;
     }
     weld->written = true;
-    CopyWrite(*weld, length, 0, length, whole);
     WeldedVertices welded;
     if (!WeldVertices(whole, length, stride, welded)) {
         WriteBuffer(buffer, offset, size, whole + offset);
         return;
     }
+    CopyWrite(*weld, length, 0, length, whole);
     MakeCurrent();
     gl_.BindArrayBuffer(buffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(welded.vertices.size()),
